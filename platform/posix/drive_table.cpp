@@ -1,0 +1,118 @@
+#include "platform/drive_table.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+std::string& tableLocation() {
+  static std::string location = [] {
+    const char* fromEnvironment = std::getenv("TARNWICK_DRIVE_TABLE");
+    return std::string(fromEnvironment && *fromEnvironment ? fromEnvironment : "/run/tarnwick/drives");
+  }();
+  return location;
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool isDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+
+// Follows the entry so the host path names the real place; an entry that is a
+// plain directory rather than a link is used as it is.
+bool readEntry(const std::string& name, std::string& out) {
+  std::string entry = tableLocation() + "/" + name;
+  struct stat info;
+  if (lstat(entry.c_str(), &info) != 0)
+    return false;
+  std::vector<char> target(4096);
+  ssize_t n = readlink(entry.c_str(), target.data(), target.size() - 1);
+  if (n <= 0) {
+    out = entry;
+    return true;
+  }
+  std::string link(target.data(), static_cast<size_t>(n));
+  out = link[0] == '/' ? link : tableLocation() + "/" + link;
+  return true;
+}
+
+std::string entryName(char letter, const char* suffix) {
+  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + suffix;
+}
+
+// Joins the components after a drive's root, clamping ".." at the root.
+std::string underRoot(const std::string& root, const char* rest) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char* p = rest;; ++p) {
+    if (*p == '\0' || isSeparator(*p)) {
+      if (part == "..") {
+        if (!parts.empty())
+          parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      part.clear();
+      if (*p == '\0')
+        break;
+    } else {
+      part += *p;
+    }
+  }
+  std::string restText(rest);
+  bool trailing = !restText.empty() && isSeparator(restText.back());
+  std::string out = root;
+  while (out.size() > 1 && out.back() == '/')
+    out.pop_back();
+  for (const auto& piece : parts)
+    out += "/" + piece;
+  if (trailing && !parts.empty())
+    out += "/";
+  return out;
+}
+
+} // namespace
+
+void setDriveTableLocation(const std::string& directory) { tableLocation() = directory; }
+
+std::string driveTableLocation() { return tableLocation(); }
+
+bool driveDirectory(char letter, std::string& out) {
+  return isDriveLetter(letter) && readEntry(entryName(letter, ":"), out);
+}
+
+bool driveDevice(char letter, std::string& out) {
+  return isDriveLetter(letter) && readEntry(entryName(letter, "::"), out);
+}
+
+bool hostPath(const char* path, std::string& out) {
+  // "\\.\F:" names the volume itself.
+  if (isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '.' && isSeparator(path[3]) &&
+      isDriveLetter(path[4]) && path[5] == ':' && path[6] == '\0') {
+    if (driveDevice(path[4], out))
+      return true;
+    errno = ENOENT;
+    return false;
+  }
+  if (isDriveLetter(path[0]) && path[1] == ':') {
+    std::string root;
+    if (!driveDirectory(path[0], root)) {
+      errno = ENOENT;
+      return false;
+    }
+    out = underRoot(root, path + 2);
+    return true;
+  }
+  out = path;
+  for (char& c : out)
+    if (c == '\\')
+      c = '/';
+  return true;
+}
+
+} // namespace Platform

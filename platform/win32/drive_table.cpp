@@ -1,0 +1,31 @@
+#include "platform/drive_table.h"
+
+#include <cctype>
+
+namespace Platform {
+
+// Windows has drive letters of its own: the table is the system's.
+void setDriveTableLocation(const std::string&) {}
+
+std::string driveTableLocation() { return std::string(); }
+
+bool driveDirectory(char letter, std::string& out) {
+  if (!std::isalpha(static_cast<unsigned char>(letter)))
+    return false;
+  out = std::string(1, letter) + ":\\";
+  return true;
+}
+
+bool driveDevice(char letter, std::string& out) {
+  if (!std::isalpha(static_cast<unsigned char>(letter)))
+    return false;
+  out = std::string("\\\\.\\") + letter + ":";
+  return true;
+}
+
+bool hostPath(const char* path, std::string& out) {
+  out = path;
+  return true;
+}
+
+} // namespace Platform

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the native, sanitizer and Windows builds,
+# and runs every test of each (the Windows one under Wine).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+./tools/install-deps.sh || exit 1
+
+jobs=$(nproc)
+export CTEST_OUTPUT_ON_FAILURE=1
+# Sanitizer reports end the test that raised them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+
+configure() { # name, extra cmake arguments...
+  local name=$1
+  shift
+  cmake -S . -B "build/$name" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"build/$name.configure.log" 2>&1 ||
+    { cat "build/$name.configure.log"; return 1; }
+}
+
+declare -A summary
+status=0
+run_build() { # name, ctest-wrapper..., -- cmake arguments...
+  local name=$1
+  shift
+  mkdir -p build
+  echo "=== $name: configure and build"
+  if ! configure "$name" "$@" || ! cmake --build "build/$name" -j "$jobs"; then
+    summary[$name]="build failed"
+    status=1
+    return
+  fi
+  echo "=== $name: test"
+  local log="build/$name.ctest.log"
+  (cd "build/$name" && ctest -j "$jobs" --timeout 900) 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  summary[$name]=$(grep -E 'tests passed|tests failed' "$log" | tail -1)
+  [ "$rc" -eq 0 ] || status=1
+}
+
+run_build native
+run_build sanitizer -DTARNWICK_SANITIZE=ON
+
+# Wine: one prefix for the whole run, its server and services started before
+# the tests so that each test only connects to them.
+export TARNWICK_WINEPREFIX=$root/build/wineprefix
+export WINEPREFIX=$TARNWICK_WINEPREFIX WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1 </dev/null
+wineserver -p >/dev/null 2>&1 </dev/null
+wine cmd /c exit >/dev/null 2>&1 </dev/null
+run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake
+wineserver -k >/dev/null 2>&1 || true
+
+echo
+echo "=== summary"
+for name in native sanitizer wine; do
+  printf '%-10s %s\n' "$name:" "${summary[$name]:-not run}"
+done
+exit $status
