@@ -46,7 +46,7 @@ run_build sanitizer -DTARNWICK_SANITIZE=ON
 # Wine: one prefix for the whole run, its server and services started before
 # the tests so that each test only connects to them.
 export TARNWICK_WINEPREFIX=$root/build/wineprefix
-export WINEPREFIX=$TARNWICK_WINEPREFIX WINEDEBUG=-all
+export WINEPREFIX=$TARNWICK_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 mkdir -p "$WINEPREFIX"
 [ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1 </dev/null
 wineserver -p >/dev/null 2>&1 </dev/null
