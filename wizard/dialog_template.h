@@ -23,12 +23,12 @@ enum class ControlKind {
 
 struct DialogControl {
   ControlKind kind;
-  int32_t id;       // -1 for a control the program never addresses
-  const char* text; // UTF-8, empty when the control has no text of its own
+  int32_t id;                  // -1 for a control the program never addresses
+  const char* text;            // UTF-8, empty when the control has no text of its own
   int16_t x, y, width, height; // dialog units
   bool centred;
-  bool disabled;   // until the page enables it
-  int32_t bitmap;  // bitmap resource of a picture, else 0
+  bool disabled;  // until the page enables it
+  int32_t bitmap; // bitmap resource of a picture, else 0
 };
 
 struct DialogTemplate {

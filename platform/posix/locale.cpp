@@ -13,8 +13,8 @@ struct Language {
 };
 
 const Language languages[] = {
-    {"en", "English"}, {"fr", "French"},  {"es", "Spanish"},    {"de", "German"},
-    {"it", "Italian"}, {"ja", "Japanese"}, {"c", "English"}, {"posix", "English"},
+    {"en", "English"}, {"fr", "French"},   {"es", "Spanish"}, {"de", "German"},
+    {"it", "Italian"}, {"ja", "Japanese"}, {"c", "English"},  {"posix", "English"},
 };
 
 // The locale the system's messages follow: the same order of variables the C

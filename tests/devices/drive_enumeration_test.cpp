@@ -107,9 +107,9 @@ TEST_F(DriveEnumeration, DriveTypesComeFromTheTable) {
     const char* root;
     Platform::DriveType type;
   } cases[] = {
-      {"C:\\", Platform::DriveType::Fixed},        {"e:\\", Platform::DriveType::CdRom},
-      {"G:\\", Platform::DriveType::CdRom},        {"K:\\", Platform::DriveType::Removable},
-      {"X:\\", Platform::DriveType::Unknown},      {"Q:\\", Platform::DriveType::NoRootDirectory},
+      {"C:\\", Platform::DriveType::Fixed},           {"e:\\", Platform::DriveType::CdRom},
+      {"G:\\", Platform::DriveType::CdRom},           {"K:\\", Platform::DriveType::Removable},
+      {"X:\\", Platform::DriveType::Unknown},         {"Q:\\", Platform::DriveType::NoRootDirectory},
       {"/tmp", Platform::DriveType::NoRootDirectory},
   };
   for (const auto& c : cases)
@@ -162,9 +162,11 @@ TEST(DriveEnumeration, WineDrivesAreNotCdDvd) {
   EXPECT_TRUE(Devices::FindDrives(flags));
   EXPECT_FALSE(flags[2]);
   EXPECT_FALSE(flags[25]);
-  for (int i = 0; i < 26; ++i)
-    if (!(drives & (1u << i)))
+  for (int i = 0; i < 26; ++i) {
+    if (!(drives & (1u << i))) {
       EXPECT_FALSE(flags[i]) << static_cast<char>('A' + i);
+    }
+  }
   EXPECT_EQ(Platform::driveType("C:\\"), Platform::DriveType::Fixed);
 }
 

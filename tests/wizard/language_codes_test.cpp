@@ -11,11 +11,11 @@ TEST(LanguageCodes, FromTheLanguagesEnglishName) {
     const char* definition;
     const char* licence;
   } cases[] = {
-      {"English", "en", "en"},  {"French", "fr", "en"},   {"FRENCH", "fr", "en"},     {"spanish", "es", "en"},
-      {"Spanish", "es", "en"},  {"German", "de", "en"},   {"gErMaN", "de", "en"},     {"Italian", "it", "en"},
-      {"ITALIAN", "it", "en"},  {"Japanese", "ja", "ja"}, {"JAPANESE", "ja", "ja"},   {"japanese", "ja", "ja"},
-      {"Dutch", "en", "en"},    {"dutch", "en", "en"},    {"Germany", "en", "en"},    {"Japan", "en", "en"},
-      {"Frenc", "en", "en"},    {"", "en", "en"},         {"Japanese ", "en", "en"},
+      {"English", "en", "en"}, {"French", "fr", "en"},   {"FRENCH", "fr", "en"},    {"spanish", "es", "en"},
+      {"Spanish", "es", "en"}, {"German", "de", "en"},   {"gErMaN", "de", "en"},    {"Italian", "it", "en"},
+      {"ITALIAN", "it", "en"}, {"Japanese", "ja", "ja"}, {"JAPANESE", "ja", "ja"},  {"japanese", "ja", "ja"},
+      {"Dutch", "en", "en"},   {"dutch", "en", "en"},    {"Germany", "en", "en"},   {"Japan", "en", "en"},
+      {"Frenc", "en", "en"},   {"", "en", "en"},         {"Japanese ", "en", "en"},
   };
   for (const auto& c : cases) {
     LanguageCodes codes = LanguageCodes::fromLanguageName(c.name);
@@ -71,8 +71,8 @@ TEST(LanguageCodes, FromTheLocaleEnvironment) {
     const char* licence;
   } cases[] = {
       {"ja_JP.UTF-8", "de_DE", "fr_FR", "Japanese", "ja", "ja"}, // LC_ALL comes first
-      {nullptr, "de_DE@euro", "fr_FR", "German", "de", "en"},   // then LC_MESSAGES
-      {"", "", "fr_FR.UTF-8", "French", "fr", "en"},            // empty counts as unset
+      {nullptr, "de_DE@euro", "fr_FR", "German", "de", "en"},    // then LC_MESSAGES
+      {"", "", "fr_FR.UTF-8", "French", "fr", "en"},             // empty counts as unset
       {nullptr, nullptr, "es_ES", "Spanish", "es", "en"},
       {nullptr, nullptr, "it_IT.ISO-8859-1", "Italian", "it", "en"},
       {nullptr, nullptr, "en_GB.UTF-8", "English", "en", "en"},

@@ -34,8 +34,8 @@ struct ResourceBytes {
   DWORD size = 0;
 };
 
-ResourceBytes findResource(LPCWSTR type, WORD number, WORD language) {
-  HRSRC found = FindResourceExW(nullptr, type, MAKEINTRESOURCEW(number), language);
+ResourceBytes findResource(LPCSTR type, WORD number, WORD language) {
+  HRSRC found = FindResourceExA(nullptr, type, MAKEINTRESOURCEA(number), language);
   if (!found)
     return {};
   HGLOBAL loaded = LoadResource(nullptr, found);
