@@ -5,7 +5,8 @@
 // "\\.\F:"). On Windows those go to the system unchanged. Elsewhere a drive
 // table maps each letter to a host directory and, for a disk or volume, to a
 // device or image file. The table is a directory of symlinks named after the
-// letters: "f:" points at the drive's directory and "f::" at its device.
+// letters: "f:" points at the drive's directory and "f::" at its device. A
+// letter is a drive when its "f:" entry exists.
 //
 // Two small text files beside a letter's entries say what Windows would tell
 // about the drive: "f:type" holds "cdrom", "removable" or "fixed" (a letter
