@@ -30,6 +30,8 @@ struct IsoDirectoryRecord {
   // The name used in paths: empty for the root. A UCS-2 character keeps only
   // its low byte; a version suffix such as ";1" stays.
   string entryName() const;
+  // The same name whether or not the record is linked to a parent yet.
+  string identifierName() const;
 };
 
 } // namespace Common

@@ -63,6 +63,7 @@ private:
   uint16_t blockSize_ = 2048;
   bool wideNames_ = true;
   uint64_t directoryBytesRead_ = 0;
+  std::vector<uint64_t> ancestors_;
 };
 
 } // namespace Common
