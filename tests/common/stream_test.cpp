@@ -145,8 +145,10 @@ TEST(GlobalStaticAllocator, SplitsMergesAndRunsOut) {
   void* b = GlobalStaticAllocator::allocate(1);
   void* c = GlobalStaticAllocator::allocate(0);
   ASSERT_TRUE(a && b && c);
-  EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 102);
-  EXPECT_EQ(static_cast<char*>(c) - static_cast<char*>(b), 4); // at least 4 bytes a chunk
+  // 100 bytes and the header, rounded up so that every object is aligned.
+  EXPECT_EQ(static_cast<char*>(b) - static_cast<char*>(a), 112);
+  EXPECT_EQ(static_cast<char*>(c) - static_cast<char*>(b), 16);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % 16, 0u);
   EXPECT_EQ(GlobalStaticAllocator::freeChunkCount(), blocks);
   GlobalStaticAllocator::release(b);
   EXPECT_EQ(GlobalStaticAllocator::freeChunkCount(), blocks + 1);
