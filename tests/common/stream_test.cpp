@@ -33,7 +33,7 @@ TEST(InputStreamFromFile, ReadsLinesWithoutLineEnds) {
   stream.readLine(line);
   EXPECT_EQ(text(line), "b");
 
-  InputStreamFromFile nul(dir.write("nul.txt", std::string("x\0y\n\n", 5)).string().c_str());
+  InputStreamFromFile nul(dir.write("zero.txt", std::string("x\0y\n\n", 5)).string().c_str());
   nul.readLine(line);
   EXPECT_EQ(text(line), "xy");
   nul.readLine(line);
