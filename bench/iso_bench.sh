@@ -5,7 +5,8 @@
 #   bench/iso_bench.sh [BUILD_DIR]     (default build/native, built already)
 #
 # The images are made once into build/bench-images (or $TARNWICK_BENCH_IMAGES)
-# with xorriso, Joliet and Rock Ridge, 1,000 empty files per folder.
+# with xorriso, Joliet and Rock Ridge, 1,000 empty files per folder and one
+# 3 MB file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
@@ -25,6 +26,9 @@ make_image() { # file count
     mkdir -p "$dir"
     (cd "$dir" && for ((i = 0; i < 1000 && f * 1000 + i < n; i++)); do : >"file number $((f * 1000 + i)).txt"; done)
   done
+  # The reader refuses files of 2 MiB or less: a filler file keeps the
+  # smallest image above that.
+  head -c 3000000 /dev/zero >"$work/tree/filler.bin"
   echo "making $target" >&2
   xorriso -as mkisofs -quiet -J -joliet-long -R -o "$target" "$work/tree" >/dev/null 2>&1
   rm -rf "$work"
@@ -35,7 +39,7 @@ for n in 1000 10000 100000; do make_image "$n"; done
 echo "== open and list every path (Google Benchmark, wall time per open)"
 csv=$("$build/bench/iso_list_bench" --benchmark_format=csv 2>/dev/null)
 echo "$csv" | awk -F, 'NR > 1 { printf "%-22s %10.2f ms  %s paths\n", $1, $3, $NF }' | tr -d '"'
-ms() { echo "$csv" | awk -F, -v name="\"OpenAndList/$1\"" '$1 == name { print $3 }'; }
+ms() { echo "$csv" | awk -F, -v name="OpenAndList/$1/" '{ gsub(/"/, "", $1) } index($1, name) == 1 { print $3 }'; }
 awk -v a="$(ms 100000)" -v b="$(ms 10000)" \
   'BEGIN { printf "100k / 10k time ratio: %.2f (target: at most 15); 100k open+list: %.0f ms (target: under 1000)\n", a / b, a }'
 

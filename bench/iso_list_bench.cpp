@@ -37,7 +37,8 @@ const bool registered = [] {
     std::string path = dir + "/files_" + files + ".iso";
     if (std::filesystem::exists(path))
       benchmark::RegisterBenchmark((std::string("OpenAndList/") + files).c_str(), OpenAndList, path)
-          ->Unit(benchmark::kMillisecond);
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(2.0);
   }
   return true;
 }();
