@@ -1,10 +1,11 @@
 #include "media/vrx_xml_reader.h"
 
 #include "media/vrx_xml_parse_state.h"
+#include "platform/file_system.h"
 #include "platform/user_locale.h"
-#include "platform/whole_file.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <expat.h>
 #include <string>
@@ -20,6 +21,24 @@ bool equalIgnoringCase(const char* a, const char* b) {
     if (*a == '\0')
       return true;
   }
+}
+
+// The file's size, then that many bytes; a file that turns out shorter than
+// its size is a read failure rather than half a document.
+bool readWhole(Platform::File* file, std::string& out) {
+  uint64_t size = Platform::fileLength(file);
+  // Expat takes one int-sized buffer; nothing near that size is a definition.
+  if (size > static_cast<uint64_t>(INT_MAX))
+    return false;
+  out.assign(static_cast<size_t>(size), '\0');
+  uint64_t done = 0;
+  while (done < size) {
+    int64_t n = Platform::readFile(file, &out[done], size - done);
+    if (n <= 0)
+      return false;
+    done += static_cast<uint64_t>(n);
+  }
+  return true;
 }
 
 } // namespace
@@ -47,15 +66,14 @@ int CVrxXMLReader::LoadFile(const char* path) {
   Reset();
   if (!root_)
     return NoRoot;
-  std::string bytes;
-  switch (Platform::readWholeFile(path, bytes)) {
-  case Platform::WholeFileResult::CannotOpen:
+  Platform::File* file = Platform::openFile(path, Platform::OpenMode::Read);
+  if (!file)
     return CannotOpen;
-  case Platform::WholeFileResult::CannotRead:
+  std::string bytes;
+  bool read = readWhole(file, bytes);
+  Platform::closeFile(file);
+  if (!read)
     return CannotRead;
-  case Platform::WholeFileResult::Ok:
-    break;
-  }
   if (!Parse(bytes.data(), bytes.size()))
     return NotWellFormed;
   loaded_ = true;
