@@ -6,6 +6,13 @@
 // table maps each letter to a host directory and, for a disk or volume, to a
 // device or image file. The table is a directory of symlinks named after the
 // letters: "f:" points at the drive's directory and "f::" at its device.
+//
+// Two small text files beside a letter's entries say what Windows would tell
+// about the drive: "f:type" holds "cdrom", "removable" or "fixed" (a letter
+// without one is a fixed disk) and "f:label" holds the volume label (a letter
+// without one has an empty label); only their first line counts. A drive
+// without a medium, such as a CD/DVD drive without a disc, keeps its "f:"
+// entry but points it at a directory that does not exist.
 
 #include <string>
 
@@ -21,6 +28,11 @@ std::string driveTableLocation();
 bool driveDirectory(char letter, std::string& out);
 // The device or image behind a drive, or false when the letter has none.
 bool driveDevice(char letter, std::string& out);
+
+// The first line of the drive's "f:type" or "f:label" file, or false when the
+// letter has none. Windows keeps these itself: there both are always false.
+bool driveTypeName(char letter, std::string& out);
+bool driveLabel(char letter, std::string& out);
 
 // Turns a program path into one the system's file calls take. A drive letter
 // the table does not know fails like a missing drive: false, with the

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +44,22 @@ bool readEntry(const std::string& name, std::string& out) {
 
 std::string entryName(char letter, const char* suffix) {
   return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + suffix;
+}
+
+// The first line of a small file of the table. A label or a type word is short:
+// the file is read no further than a Windows label buffer would hold.
+bool readFirstLine(const std::string& name, std::string& out) {
+  FILE* file = std::fopen((tableLocation() + "/" + name).c_str(), "rb");
+  if (!file)
+    return false;
+  char buffer[261];
+  size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+  std::fclose(file);
+  size_t end = 0;
+  while (end < n && buffer[end] != '\n' && buffer[end] != '\r' && buffer[end] != '\0')
+    ++end;
+  out.assign(buffer, end);
+  return true;
 }
 
 // Joins the components after a drive's root, clamping ".." at the root.
@@ -88,6 +105,14 @@ bool driveDirectory(char letter, std::string& out) {
 
 bool driveDevice(char letter, std::string& out) {
   return isDriveLetter(letter) && readEntry(entryName(letter, "::"), out);
+}
+
+bool driveTypeName(char letter, std::string& out) {
+  return isDriveLetter(letter) && readFirstLine(entryName(letter, ":type"), out);
+}
+
+bool driveLabel(char letter, std::string& out) {
+  return isDriveLetter(letter) && readFirstLine(entryName(letter, ":label"), out);
 }
 
 bool hostPath(const char* path, std::string& out) {

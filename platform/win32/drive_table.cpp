@@ -23,6 +23,10 @@ bool driveDevice(char letter, std::string& out) {
   return true;
 }
 
+bool driveTypeName(char, std::string&) { return false; }
+
+bool driveLabel(char, std::string&) { return false; }
+
 bool hostPath(const char* path, std::string& out) {
   out = path;
   return true;

@@ -1,0 +1,78 @@
+#include "platform/volumes.h"
+
+#include "platform/drive_table.h"
+
+#include <cctype>
+#include <string>
+#include <sys/statvfs.h>
+
+namespace Platform {
+
+namespace {
+
+// The letter of a root path "X:\" (or "X:/", or "X:"), or NUL for anything else.
+char rootLetter(const char* rootPath) {
+  if (!rootPath || !std::isalpha(static_cast<unsigned char>(rootPath[0])) || rootPath[1] != ':')
+    return '\0';
+  const char* rest = rootPath + 2;
+  if (*rest == '\\' || *rest == '/')
+    ++rest;
+  return *rest == '\0' ? rootPath[0] : '\0';
+}
+
+// The file system holding a drive's directory; fails when the letter is not in
+// the table or its directory is missing (no medium).
+bool volumeOf(const char* rootPath, struct statvfs& info) {
+  std::string directory;
+  return rootLetter(rootPath) && driveDirectory(rootLetter(rootPath), directory) &&
+         statvfs(directory.c_str(), &info) == 0;
+}
+
+} // namespace
+
+uint32_t logicalDrives() {
+  uint32_t mask = 0;
+  std::string directory;
+  for (int i = 0; i < 26; ++i)
+    if (driveDirectory(static_cast<char>('A' + i), directory))
+      mask |= uint32_t(1) << i;
+  return mask;
+}
+
+DriveType driveType(const char* rootPath) {
+  char letter = rootLetter(rootPath);
+  std::string directory;
+  if (!letter || !driveDirectory(letter, directory))
+    return DriveType::NoRootDirectory;
+  std::string name;
+  if (!driveTypeName(letter, name) || name == "fixed")
+    return DriveType::Fixed;
+  if (name == "cdrom")
+    return DriveType::CdRom;
+  if (name == "removable")
+    return DriveType::Removable;
+  return DriveType::Unknown;
+}
+
+// Nothing here ever asks the user for a medium.
+void failCriticalErrorsSilently() {}
+
+bool volumeLabel(const char* rootPath, std::string& label) {
+  struct statvfs info;
+  if (!volumeOf(rootPath, info))
+    return false;
+  if (!driveLabel(rootLetter(rootPath), label))
+    label.clear();
+  return true;
+}
+
+bool diskFreeSpace(const char* rootPath, uint64_t& freeBytesToCaller, uint64_t& totalBytes) {
+  struct statvfs info;
+  if (!volumeOf(rootPath, info))
+    return false;
+  freeBytesToCaller = uint64_t(info.f_bavail) * info.f_frsize;
+  totalBytes = uint64_t(info.f_blocks) * info.f_frsize;
+  return true;
+}
+
+} // namespace Platform
