@@ -2,7 +2,7 @@
 # Checks what mediainfo prints for the test media images.
 # Usage: mediainfo_test.sh MEDIAINFO FIXTURES [RUNNER]
 # RUNNER (wine-run.sh for the Windows build) runs the program; paths are then
-# given through drive Z:.
+# given through drive Z:, and the runner hands both output streams back as one.
 set -uo pipefail
 tool=$1 fixtures=$2 runner=${3:-}
 win() { if [ -n "$runner" ]; then echo "Z:$1"; else echo "$1"; fi; }
@@ -10,7 +10,6 @@ run() { # args... -> stdout in $out, stderr in $err, status in $status
   local e
   e=$(mktemp)
   if [ -n "$runner" ]; then
-    # The runner mixes the program's two streams; keep them apart through a file.
     out=$("$runner" "$tool" "$@" 2>"$e")
   else
     out=$("$tool" "$@" 2>"$e")
@@ -54,13 +53,23 @@ move destination=b source=a
 delete target=boot/old
 execute type=linux" "$out"
 
+# A failure is one line on standard error and nothing else. Through the
+# runner only the total can be seen.
+one_error_line() { # description
+  if [ -n "$runner" ]; then
+    check "$1: one line in all" 1 "$(printf '%s\n%s\n' "$out" "$err" | grep -c .)"
+  else
+    check "$1: one line on standard error" 1 "$(printf '%s\n' "$err" | grep -c .)"
+    check "$1: nothing on standard output" "" "$out"
+  fi
+}
+
 run "$(win "$fixtures/media_plain.iso")"
 check "exit status of an image without a definition" 1 "$status"
-check "one line on standard error" 1 "$(printf '%s\n' "$err" | grep -c .)"
-check "nothing on standard output" "" "$out"
+one_error_line "image without a definition"
 
 run "$(win "$fixtures/no-such-image.iso")"
 check "exit status of a missing image" 1 "$status"
-check "one line on standard error for a missing image" 1 "$(printf '%s\n' "$err" | grep -c .)"
+one_error_line "missing image"
 
 exit $failed
