@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+namespace Common::Filesystem {
+
+// The one-byte answer of every copy and extraction request. 4 is not used.
+enum CopyResult : uint8_t {
+  Ok = 0,
+  SourceOpenFailed = 1,
+  DestinationOpenFailed = 2,
+  DirectoryCreateFailed = 3,
+  DestinationIsFile = 5,
+  SourceMissing = 6,
+  NoSeparator = 7,
+  WildcardInDestination = 8,
+  WildcardNeedsDirectory = 9,
+};
+
+} // namespace Common::Filesystem

@@ -1,0 +1,60 @@
+#pragma once
+// A copy request: one file, a directory's contents, or the entries of a
+// directory that match a wildcard, copied to a destination with one result.
+
+#include <atomic>
+#include <cstdint>
+
+#include "common/copy_result.h"
+#include "common/recursive_process_mutex.h"
+#include "common/string.h"
+#include "common/threadable.h"
+#include "common/wildcard_pattern.h"
+
+namespace Common::Filesystem {
+
+// A snapshot of a job's progress.
+struct CopyStatus {
+  uint8_t result;
+  uint64_t totalFiles;
+  uint64_t filesDone;
+  uint64_t totalBytes;
+  uint64_t bytesDone;
+  string currentFile;
+};
+
+class CopyThread : public Synchronization::Threadable {
+public:
+  CopyThread(const string& source, const string& destination);
+  ~CopyThread() override;
+
+  // Runs the whole request on the calling thread and returns its CopyResult.
+  unsigned char run() override;
+  // May be called from another thread while run() is going.
+  CopyStatus status();
+  bool running() const { return running_.load(std::memory_order_relaxed); }
+
+private:
+  CopyResult copyRequest();
+  CopyResult copyTree(string source, string destination, bool wildcardOn, const WildcardPattern& pattern);
+  void countTree(string source, bool wildcardOn, const WildcardPattern& pattern);
+  CopyResult copyFile(string source, string destination);
+
+  Synchronization::RecursiveProcessMutex mutex_;
+  string source_;
+  string destination_;
+  // Written only by the running thread and read by status(); atomic words so
+  // that a reader on another thread sees whole values.
+  std::atomic<bool> running_;
+  std::atomic<uint8_t> result_;
+  std::atomic<uint64_t> totalFiles_;
+  std::atomic<uint64_t> filesDone_;
+  std::atomic<uint64_t> totalBytes_;
+  std::atomic<uint64_t> bytesDone_;
+  string currentFile_; // replaced and read under mutex_
+};
+
+// Constructs the job, runs it here, and returns its result.
+CopyResult copy(const string& source, const string& destination);
+
+} // namespace Common::Filesystem

@@ -1,0 +1,201 @@
+#include "common/parse_xml.h"
+
+namespace Common {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The bytes of `s` from `from` up to, not including, `to`, clamped to the
+// string; an empty or reversed range gives the empty string.
+string part(const string& s, uint64_t from, uint64_t to) {
+  if (to > s.length())
+    to = s.length();
+  if (from >= to)
+    return string();
+  return string(s.c_str() + from, to - from);
+}
+
+string cutDeclarationCommentsAndCdata(const string& text) {
+  string work = text;
+  uint64_t declarationEnd = work.find("?>");
+  if (declarationEnd != string::npos)
+    work = work.substr(declarationEnd + 2, work.length() - declarationEnd - 2);
+
+  for (;;) {
+    uint64_t open = work.find("<!--");
+    if (open == string::npos)
+      break;
+    uint64_t close = work.find("-->", open);
+    // A comment that is never closed runs to the end of the document; cutting
+    // any less would leave its opening behind and the loop would not end.
+    uint64_t cut = close == string::npos ? work.length() - open : close + 3 - open;
+    work.replace(open, cut, string());
+  }
+
+  work.replaceAll("<![CDATA[", string());
+  work.replaceAll("]]>", string());
+  return work;
+}
+
+class Scanner {
+public:
+  explicit Scanner(const string& text) : text_(text), length_(text.length()), i_(0) {}
+
+  // The element that was current when the text ran out, or a null pointer.
+  SharedPtr<XmlNode> run() {
+    while (i_ < length_)
+      readTag();
+    return current_;
+  }
+
+private:
+  // Everything past the end reads as NUL, so a document cut short anywhere
+  // ends the scan instead of reading beyond the buffer.
+  char at(uint64_t p) const { return p < length_ ? text_.c_str()[p] : '\0'; }
+
+  void skipBlanks() {
+    while (i_ < length_ && isBlank(at(i_)))
+      ++i_;
+  }
+
+  uint64_t nextOpening(uint64_t from) const {
+    uint64_t p = from < length_ ? text_.find("<", from) : string::npos;
+    return p == string::npos ? length_ : p;
+  }
+
+  string slice(uint64_t from, uint64_t to) const { return part(text_, from, to); }
+
+  void readTag() {
+    skipBlanks();
+    if (at(i_) != '<') {
+      // Text where a tag should stand (before the first tag or after an end
+      // tag) belongs to no element; skip it, or the scan would stand still.
+      i_ = nextOpening(i_);
+      return;
+    }
+    ++i_;
+    bool endTag = false;
+    if (at(i_) == '/') {
+      endTag = true;
+      ++i_;
+    }
+    uint64_t nameStart = i_;
+    while (i_ < length_ && at(i_) != '>' && at(i_) != '/' && !isBlank(at(i_)))
+      ++i_;
+    string name = slice(nameStart, i_);
+
+    XmlNode::Attributes attributes;
+    skipBlanks();
+    while (i_ < length_ && at(i_) != '>' && at(i_) != '/')
+      readAttribute(attributes);
+    ++i_; // the ">" or "/" that ended the tag
+    bool selfClosing = false;
+    if (at(i_) == '>') {
+      selfClosing = true;
+      ++i_;
+    }
+    if (i_ > length_)
+      i_ = length_;
+
+    if (endTag)
+      closeElement();
+    else if (!name.empty())
+      openElement(name, attributes, selfClosing);
+  }
+
+  // An end tag closes the innermost open element whatever its name.
+  void closeElement() {
+    // With nothing open there is nothing to close; the element that was
+    // finished last stays the result.
+    if (open_.empty())
+      return;
+    current_ = open_.front();
+    open_.pop_front();
+    if (!open_.empty())
+      current_ = open_.front();
+  }
+
+  void openElement(const string& name, XmlNode::Attributes& attributes, bool selfClosing) {
+    SharedPtr<XmlNode> element(new XmlNode(name));
+    uint64_t textEnd = nextOpening(i_);
+    element->setText(slice(i_, textEnd));
+    i_ = textEnd;
+    for (XmlNode::Attributes::iterator a = attributes.begin(); a != attributes.end(); ++a)
+      element->setAttribute(a->first, a->second);
+    if (!selfClosing)
+      open_.push_front(element);
+    if (current_)
+      current_->addChild(element);
+    if (!selfClosing)
+      current_ = element;
+  }
+
+  // name="value" or name='value'; blanks, ">" and "/" inside the quotes do not
+  // end the token.
+  void readAttribute(XmlNode::Attributes& attributes) {
+    skipBlanks();
+    uint64_t start = i_;
+    bool inSingle = false;
+    bool inDouble = false;
+    while (i_ < length_) {
+      char c = at(i_);
+      if (i_ > start) {
+        if (c == '\'' && !inDouble)
+          inSingle = !inSingle;
+        else if (c == '"' && !inSingle)
+          inDouble = !inDouble;
+      }
+      if (!inSingle && !inDouble && (c == '>' || c == '/' || isBlank(c)))
+        break;
+      ++i_;
+    }
+    if (i_ == start) {
+      ++i_; // cannot happen from the tag loop; keeps the scan moving regardless
+      return;
+    }
+    string token = slice(start, i_);
+    skipBlanks();
+
+    uint64_t equals = token.find("=");
+    // A token without "=" names no value; it is dropped rather than guessed at.
+    if (equals == string::npos)
+      return;
+    // The value sits between the quote after "=" and the token's last
+    // character; a token too short to hold both quotes has an empty value.
+    uint64_t valueStart = equals + 2;
+    uint64_t valueEnd = token.length() - 1;
+    attributes.insert(XmlNode::Attributes::value_type(part(token, 0, equals), part(token, valueStart, valueEnd)));
+  }
+
+  const string& text_;
+  uint64_t length_;
+  uint64_t i_;
+  list<SharedPtr<XmlNode>> open_; // innermost first
+  SharedPtr<XmlNode> current_;
+};
+
+} // namespace
+
+void parseXml(const string& text, const SharedPtr<XmlNode>& target) {
+  // Hold the target ourselves: the caller's pointer may be one that the
+  // target's own clearing releases.
+  SharedPtr<XmlNode> result = target;
+  if (!result)
+    return;
+  result->clear();
+
+  string work = cutDeclarationCommentsAndCdata(text);
+  SharedPtr<XmlNode> element = Scanner(work).run();
+  if (!element)
+    return;
+  result->setName(element->getName());
+  result->setText(element->getText());
+  for (XmlNode::Attributes::const_iterator a = element->getAttributes().begin(); a != element->getAttributes().end();
+       ++a)
+    result->setAttribute(a->first, a->second);
+  for (XmlNode::Children::const_iterator c = element->getChildren().begin(); c != element->getChildren().end(); ++c)
+    result->addChild(*c);
+}
+
+} // namespace Common

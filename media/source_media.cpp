@@ -1,0 +1,35 @@
+#include "media/source_media.h"
+
+#include "platform/file_system.h"
+
+SourceMedia::SourceMedia(LanguageQuery definitionLanguage)
+    : isOpticalDrive(), isImage(false), driveLetter('\0'), size_MB(0), multiboot_support(false),
+      image(Common::string()), scriptProcessId(0), definitionLanguage_(definitionLanguage) {}
+
+SourceMedia::~SourceMedia() = default;
+
+bool SourceMedia::SelectDrive(char letter) {
+  isImage = false;
+  driveLetter = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  definitionPath = std::string(1, driveLetter) + ":" + DefinitionFile;
+  return true;
+}
+
+bool SourceMedia::SelectImage(const Common::IsoImage& selected) {
+  isImage = true;
+  image = selected;
+  driveLetter = '\0';
+  definitionPath = DefinitionFile;
+  return true;
+}
+
+bool SourceMedia::IsSupported() { return ExistsOnSource(definitionPath); }
+
+bool SourceMedia::HasReadme() { return ExistsOnSource(readme_file); }
+
+bool SourceMedia::ExistsOnSource(const std::string& path) {
+  if (isImage)
+    return image.isFile(Common::string(path.c_str()));
+  bool directory = false;
+  return !path.empty() && Platform::fileAttributes(path.c_str(), directory) && !directory;
+}

@@ -1,0 +1,37 @@
+// The definition document read as a command tree (its filesystem_commands),
+// and where override files live.
+
+#include "media/source_media.h"
+
+#include "common/filesystem.h"
+#include "common/parse_xml.h"
+#include "common/read_file.h"
+#include "platform/program_directory.h"
+
+std::string SourceMedia::OverridePath(const std::string& productId) {
+  return Platform::programDirectory() + "\\" + OverrideFolder + "\\" + productId + ".xml";
+}
+
+Common::SharedPtr<Common::XmlNode> SourceMedia::LoadCommandFile(const std::string& path) {
+  // Only image sources carry commands; for a drive the image is not open and
+  // nothing is read, which gives the empty tree.
+  Common::string text;
+  image.readFile(Common::string(path.empty() ? DefinitionFile : path.c_str()), text);
+  Common::SharedPtr<Common::XmlNode> tree(new Common::XmlNode("root"));
+  Common::parseXml(text, tree);
+
+  if (tree->hasChild("product_id")) {
+    // The product id as this reader gives it: everything up to the next "<",
+    // blanks included.
+    Common::string productId = tree->getChild("product_id")->getText();
+    Common::string overridePath(OverridePath(productId.c_str()).c_str());
+    if (Common::Filesystem::isFile(overridePath)) {
+      Common::string overrideText;
+      Common::Filesystem::readFile(overridePath, overrideText);
+      Common::SharedPtr<Common::XmlNode> replacement(new Common::XmlNode("root"));
+      Common::parseXml(overrideText, replacement);
+      tree = replacement;
+    }
+  }
+  return tree;
+}

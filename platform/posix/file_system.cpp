@@ -1,0 +1,181 @@
+#include "platform/file_system.h"
+
+#include "platform/drive_table.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+struct DirectorySearch {
+  DIR* stream;
+  std::string hostDirectory;
+};
+
+struct File {
+  int descriptor;
+};
+
+namespace {
+
+// Directories are told by what a link points at, as the system's own
+// enumeration does with directory links.
+bool isDirectoryEntry(const std::string& hostDirectory, const dirent* entry) {
+  if (entry->d_type == DT_DIR)
+    return true;
+  if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+    return false;
+  struct stat info;
+  std::string full = hostDirectory + "/" + entry->d_name;
+  return stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool nextEntry(DirectorySearch* search, DirectoryEntry& out) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(search->stream);
+    if (!entry)
+      return false;
+    std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    out.name = name;
+    out.directory = isDirectoryEntry(search->hostDirectory, entry);
+    return true;
+  }
+}
+
+} // namespace
+
+bool fileAttributes(const char* path, bool& directory) {
+  std::string host;
+  struct stat info;
+  if (!hostPath(path, host) || stat(host.c_str(), &info) != 0)
+    return false;
+  directory = S_ISDIR(info.st_mode);
+  return true;
+}
+
+DirectorySearch* findFirstEntry(const char* directory, DirectoryEntry& entry) {
+  std::string host;
+  if (!hostPath(directory, host))
+    return nullptr;
+  DIR* stream = opendir(host.c_str());
+  if (!stream)
+    return nullptr;
+  auto* search = new DirectorySearch{stream, host};
+  if (!nextEntry(search, entry)) {
+    findClose(search);
+    return nullptr;
+  }
+  return search;
+}
+
+bool findNextEntry(DirectorySearch* search, DirectoryEntry& entry) { return nextEntry(search, entry); }
+
+void findClose(DirectorySearch* search) {
+  closedir(search->stream);
+  delete search;
+}
+
+bool createDirectory(const char* path) {
+  std::string host;
+  return hostPath(path, host) && mkdir(host.c_str(), 0777) == 0;
+}
+
+bool removeDirectory(const char* path) {
+  std::string host;
+  return hostPath(path, host) && rmdir(host.c_str()) == 0;
+}
+
+bool deleteFile(const char* path) {
+  std::string host;
+  struct stat info;
+  if (!hostPath(path, host) || lstat(host.c_str(), &info) != 0)
+    return false;
+  // A directory is removed only by removeDirectory, as on Windows.
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  return unlink(host.c_str()) == 0;
+}
+
+File* openFile(const char* path, OpenMode mode) {
+  std::string host;
+  if (!hostPath(path, host))
+    return nullptr;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+  case OpenMode::Read:
+    flags |= O_RDONLY;
+    break;
+  case OpenMode::Truncate:
+    flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    break;
+  case OpenMode::Append:
+    flags |= O_WRONLY | O_CREAT | O_APPEND;
+    break;
+  }
+  int descriptor;
+  do
+    descriptor = open(host.c_str(), flags, 0666);
+  while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0)
+    return nullptr;
+  // Reading a directory opens here but not on Windows, where a directory is
+  // never a file; keep the one meaning.
+  struct stat info;
+  if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+    close(descriptor);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return new File{descriptor};
+}
+
+uint64_t fileLength(File* file) {
+  struct stat info;
+  if (fstat(file->descriptor, &info) != 0 || info.st_size < 0)
+    return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+int64_t readFile(File* file, void* buffer, uint64_t size) {
+  for (;;) {
+    ssize_t n = read(file->descriptor, buffer, size);
+    if (n >= 0)
+      return n;
+    if (errno != EINTR)
+      return -1;
+  }
+}
+
+bool writeFile(File* file, const void* buffer, uint64_t size) {
+  const char* bytes = static_cast<const char*>(buffer);
+  // The system may take fewer bytes than asked (a full disk, a size limit,
+  // a signal); keep going until all are written or it refuses outright.
+  while (size > 0) {
+    ssize_t n = write(file->descriptor, bytes, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    bytes += n;
+    size -= static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+bool closeFile(File* file) {
+  int result = close(file->descriptor);
+  delete file;
+  // After an interrupted close the descriptor is gone on this system; only
+  // a real error means the bytes may not have arrived.
+  return result == 0 || errno == EINTR;
+}
+
+} // namespace Platform

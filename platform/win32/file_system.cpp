@@ -1,0 +1,111 @@
+#include "platform/file_system.h"
+
+#include <cstdio>
+#include <windows.h>
+
+namespace Platform {
+
+struct DirectorySearch {
+  HANDLE handle;
+};
+
+struct File {
+  FILE* stream;
+};
+
+namespace {
+
+bool isDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
+
+void fill(const WIN32_FIND_DATAA& data, DirectoryEntry& entry) {
+  entry.name = data.cFileName;
+  entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
+  WIN32_FIND_DATAA data;
+  while (FindNextFileA(handle, &data)) {
+    if (!isDotEntry(data.cFileName)) {
+      fill(data, entry);
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool fileAttributes(const char* path, bool& directory) {
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return false;
+  directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  return true;
+}
+
+DirectorySearch* findFirstEntry(const char* directory, DirectoryEntry& entry) {
+  std::string pattern = directory;
+  if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/'))
+    pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA data;
+  HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  if (isDotEntry(data.cFileName)) {
+    if (!nextEntry(handle, entry)) {
+      FindClose(handle);
+      return nullptr;
+    }
+  } else {
+    fill(data, entry);
+  }
+  return new DirectorySearch{handle};
+}
+
+bool findNextEntry(DirectorySearch* search, DirectoryEntry& entry) { return nextEntry(search->handle, entry); }
+
+void findClose(DirectorySearch* search) {
+  FindClose(search->handle);
+  delete search;
+}
+
+bool createDirectory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+
+bool removeDirectory(const char* path) { return RemoveDirectoryA(path) != 0; }
+
+bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+
+File* openFile(const char* path, OpenMode mode) {
+  const char* modes[] = {"rb", "wb", "ab"};
+  FILE* stream = std::fopen(path, modes[static_cast<int>(mode)]);
+  return stream ? new File{stream} : nullptr;
+}
+
+uint64_t fileLength(File* file) {
+  long long here = _ftelli64(file->stream);
+  if (here < 0 || _fseeki64(file->stream, 0, SEEK_END) != 0)
+    return 0;
+  long long end = _ftelli64(file->stream);
+  _fseeki64(file->stream, here, SEEK_SET);
+  return end < 0 ? 0 : static_cast<uint64_t>(end);
+}
+
+int64_t readFile(File* file, void* buffer, uint64_t size) {
+  size_t n = std::fread(buffer, 1, size, file->stream);
+  if (n == 0 && std::ferror(file->stream))
+    return -1;
+  return static_cast<int64_t>(n);
+}
+
+bool writeFile(File* file, const void* buffer, uint64_t size) {
+  return std::fwrite(buffer, 1, size, file->stream) == size;
+}
+
+bool closeFile(File* file) {
+  int result = std::fclose(file->stream);
+  delete file;
+  return result == 0;
+}
+
+} // namespace Platform
