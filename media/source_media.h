@@ -53,7 +53,16 @@ public:
   // element with no name and no children when nothing could be read.
   Common::SharedPtr<Common::XmlNode> LoadCommandFile(const std::string& path = std::string());
 
-  // The override file for a product: in the override folder beside the program.
+  // Marks the CD/DVD drive letters in isOpticalDrive (all 26 rewritten).
+  // Always true.
+  bool FindDrives();
+  // The volume label of the selected drive, for the source list.
+  std::string VolumeName();
+  // Bytes in use on a drive's volume; 0 when it cannot be asked.
+  int64_t UsedBytes(char letter);
+
+  // The override file for a product: in the override folder beside the
+  // program. Empty for an id that is not a plain file name.
   static std::string OverridePath(const std::string& productId);
 
   std::string definitionPath;

@@ -9,6 +9,12 @@
 #include "platform/program_directory.h"
 
 std::string SourceMedia::OverridePath(const std::string& productId) {
+  // The id comes from the medium. It may only name a file inside the override
+  // folder: with a separator or a drive colon it could point anywhere on the
+  // machine, so such an id has no override file.
+  if (productId.empty() || productId.find_first_of("\\/:") != std::string::npos ||
+      productId.find('\0') != std::string::npos)
+    return std::string();
   return Platform::programDirectory() + "\\" + OverrideFolder + "\\" + productId + ".xml";
 }
 
@@ -25,7 +31,7 @@ Common::SharedPtr<Common::XmlNode> SourceMedia::LoadCommandFile(const std::strin
     // blanks included.
     Common::string productId = tree->getChild("product_id")->getText();
     Common::string overridePath(OverridePath(productId.c_str()).c_str());
-    if (Common::Filesystem::isFile(overridePath)) {
+    if (!overridePath.empty() && Common::Filesystem::isFile(overridePath)) {
       Common::string overrideText;
       Common::Filesystem::readFile(overridePath, overrideText);
       Common::SharedPtr<Common::XmlNode> replacement(new Common::XmlNode("root"));

@@ -64,7 +64,7 @@ bool SourceMedia::LoadDefinition() {
   if (!product_id.empty()) {
     std::string overridePath = OverridePath(product_id);
     bool directory = false;
-    if (Platform::fileAttributes(overridePath.c_str(), directory) && !directory)
+    if (!overridePath.empty() && Platform::fileAttributes(overridePath.c_str(), directory) && !directory)
       result = ReadDefinitionFile(overridePath);
   }
   return result;

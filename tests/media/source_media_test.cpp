@@ -2,6 +2,7 @@
 
 #include "common/iso_image.h"
 #include "media/temporary_file.h"
+#include "platform/drive_table.h"
 #include "platform/program_directory.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -382,6 +383,54 @@ TEST(SourceMedia, OverrideFileReplacesEveryValue) {
   EXPECT_EQ(media.product_id, "");
   EXPECT_EQ(media.timeout_value, "0");
   EXPECT_EQ(media.title, "Override ");
+}
+
+#ifndef _WIN32
+TEST(SourceMedia, DrivesComeFromTheDriveTable) {
+  TestSupport::TempDir table;
+  fs::create_directories(table.path() / "cd");
+  fs::create_directory_symlink(table.path() / "cd", table.path() / "e:");
+  std::ofstream(table.path() / "e:type") << "cdrom\n";
+  std::ofstream(table.path() / "e:label") << "PRODUCT_DVD\n";
+  fs::create_directory_symlink(table.path() / "cd", table.path() / "k:");
+  std::ofstream(table.path() / "k:type") << "removable\n";
+  const std::string saved = Platform::driveTableLocation();
+  Platform::setDriveTableLocation(table.str());
+
+  SourceMedia media;
+  EXPECT_TRUE(media.FindDrives());
+  for (int i = 0; i < 26; ++i)
+    EXPECT_EQ(media.isOpticalDrive[i], i == 'E' - 'A') << char('A' + i);
+  media.SelectDrive('e');
+  EXPECT_EQ(media.VolumeName(), "PRODUCT_DVD");
+  EXPECT_GT(media.UsedBytes('E'), 0);
+  EXPECT_EQ(media.UsedBytes('Q'), 0);
+  Platform::setDriveTableLocation(saved);
+}
+#endif
+
+TEST(SourceMedia, ProductIdCannotLeaveTheOverrideFolder) {
+  // A real file outside the override folder that a crafted id would reach.
+  const std::string id = "tarnwick-escape-test";
+  TestSupport::TempDir dir;
+  // The override folder must exist for "override\..\" to lead out of it.
+  fs::create_directories(fs::path(Platform::programDirectory()) / "override");
+  std::ofstream(fs::path(Platform::programDirectory()) / (id + ".xml"), std::ios::binary)
+      << definition("<name><name_xlate lang='en'>Escaped</name_xlate></name>");
+  for (const std::string& crafted : {"..\\" + id, "../" + id, "C:" + id}) {
+    SourceMedia media;
+    media.SelectDrive('E');
+    media.definitionPath =
+        dir.write("usbcreator.xml", definition("<name><name_xlate lang='en'>Medium</name_xlate></name><product_id>" +
+                                               crafted + "</product_id>"))
+            .string();
+    ASSERT_TRUE(media.LoadDefinition()) << crafted;
+    EXPECT_EQ(media.name, "Medium") << crafted;
+    EXPECT_EQ(SourceMedia::OverridePath(crafted), "") << crafted;
+  }
+  std::error_code ignored;
+  fs::remove(fs::path(Platform::programDirectory()) / (id + ".xml"), ignored);
+  EXPECT_NE(SourceMedia::OverridePath(id), "");
 }
 
 TEST(SourceMedia, CommandsComeFromTheImage) {
