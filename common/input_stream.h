@@ -1,0 +1,18 @@
+#pragma once
+#include "common/global_static_allocator.h"
+#include "common/string.h"
+
+namespace Common {
+
+// A source of bytes read as characters, lines or all at once.
+class InputStream : public virtual GlobalStaticAllocator {
+public:
+  virtual ~InputStream() = default;
+  virtual bool isOpen() const = 0;
+  virtual bool atEnd() const = 0;
+  virtual void readChar(string& out) = 0;
+  virtual void readLine(string& out) = 0;
+  virtual void readAll(string& out) = 0;
+};
+
+} // namespace Common

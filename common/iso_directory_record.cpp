@@ -1,0 +1,19 @@
+#include "common/iso_directory_record.h"
+
+namespace Common {
+
+string IsoDirectoryRecord::identifierName() const {
+  if (!wideIdentifier)
+    return identifier;
+  // UCS-2 big-endian: the low byte of each character; an odd last byte is
+  // dropped.
+  uint64_t count = identifier.length() / 2;
+  string name(identifier.c_str(), count);
+  for (uint64_t i = 0; i < count; ++i)
+    name[i] = identifier[2 * i + 1];
+  return name;
+}
+
+string IsoDirectoryRecord::entryName() const { return parent ? identifierName() : string(); }
+
+} // namespace Common

@@ -1,0 +1,176 @@
+#include "common/iso_image.h"
+
+#include "common/iso_reader.h"
+#include "common/memory_file.h"
+
+namespace Common {
+
+namespace {
+
+// File data always sits in 2048-byte sectors.
+constexpr uint64_t SectorSize = 2048;
+
+} // namespace
+
+IsoImage::IsoImage(const string& path)
+    : verbose(false), valid_(false), path_(path), reader_(new IsoReader), readerCount_(new int32_t(1)), nextOffset_(0),
+      delivered_(0), readSize_(0) {
+  valid_ = reader_->open(path);
+  if (valid_)
+    buildPathMap(reader_->root, string());
+}
+
+IsoImage::IsoImage(const IsoImage& other)
+    : verbose(other.verbose), pathMap(other.pathMap), valid_(other.valid_), path_(other.path_), reader_(other.reader_),
+      readerCount_(other.readerCount_), nextOffset_(0), delivered_(0), readSize_(0) {
+  ++*readerCount_;
+}
+
+IsoImage& IsoImage::operator=(const IsoImage& other) {
+  if (this == &other)
+    return *this;
+  ++*other.readerCount_;
+  release();
+  reader_ = other.reader_;
+  readerCount_ = other.readerCount_;
+  verbose = other.verbose;
+  valid_ = other.valid_;
+  path_ = other.path_;
+  pathMap = other.pathMap;
+  nextOffset_ = delivered_ = readSize_ = 0;
+  return *this;
+}
+
+IsoImage::~IsoImage() { release(); }
+
+void IsoImage::release() {
+  if (--*readerCount_ == 0) {
+    delete reader_;
+    delete readerCount_;
+  }
+  reader_ = nullptr;
+  readerCount_ = nullptr;
+}
+
+void IsoImage::buildPathMap(IsoDirectoryRecord& record, const string& prefix) {
+  string key = prefix + record.entryName();
+  if (record.parent && record.isDirectory())
+    key += "/";
+  if (!key.empty())
+    pathMap.insert(map<istring, IsoDirectoryRecord*>::value_type(istring(key), &record));
+  if (record.isDirectory())
+    for (IsoDirectoryRecord& child : record.children)
+      buildPathMap(child, key);
+}
+
+IsoDirectoryRecord* IsoImage::find(const string& path) const {
+  // A failed image has no tree at all, not even a root.
+  if (!valid_)
+    return nullptr;
+  string name = path;
+  name.replaceAll("\\", "/");
+  name.replaceAll("//", "/");
+  if (name.length() > 0 && name.c_str()[0] == '/')
+    name = name.substr(1);
+  if (name.empty())
+    return &reader_->root;
+  auto found = pathMap.find(istring(name));
+  if (found == pathMap.end())
+    found = pathMap.find(istring(name + "/"));
+  return found == pathMap.end() ? nullptr : found->second;
+}
+
+bool IsoImage::isFile(const string& path) const {
+  IsoDirectoryRecord* record = find(path);
+  return record && !record->isDirectory();
+}
+
+bool IsoImage::readFile(const string& path, string& out) {
+  IsoDirectoryRecord* record = find(path);
+  return record && readRecord(*record, out);
+}
+
+bool IsoImage::readRecord(const IsoDirectoryRecord& record, string& out) {
+  uint64_t offset = record.extent * SectorSize;
+  uint64_t length = record.dataLength;
+  // Data said to lie past the end of the image is not there to read.
+  if (offset + length > reader_->file.fileSize())
+    return false;
+  string data;
+  uint64_t got = reader_->readData(offset, length, data);
+  if (got == length) {
+    out = data;
+    return true;
+  }
+  // Longer than the window that holds its start: gather the pieces.
+  string whole = data;
+  while (got < length) {
+    uint64_t n = reader_->readData(offset + got, length - got, data);
+    if (n == 0)
+      return false;
+    whole += data;
+    got += n;
+  }
+  out = whole;
+  return true;
+}
+
+list<string> IsoImage::listChildren(const string& path, bool directories) const {
+  list<string> names;
+  IsoDirectoryRecord* record = find(path);
+  if (!record || !record->isDirectory())
+    return names;
+  for (const IsoDirectoryRecord& child : record->children)
+    if (child.isDirectory() == directories)
+      names.push_back(child.entryName());
+  return names;
+}
+
+list<string> IsoImage::listDirectories(const string& path) const { return listChildren(path, true); }
+
+list<string> IsoImage::listFiles(const string& path) const { return listChildren(path, false); }
+
+bool IsoImage::beginRead(const string& path, string& out, bool& more) {
+  IsoDirectoryRecord* record = find(path);
+  if (!record) {
+    readSize_ = 0;
+    return false;
+  }
+  return beginReadRecord(*record, out, more);
+}
+
+bool IsoImage::beginReadRecord(const IsoDirectoryRecord& record, string& out, bool& more) {
+  uint64_t offset = record.extent * SectorSize;
+  readSize_ = record.dataLength;
+  delivered_ = 0;
+  if (offset + readSize_ > reader_->file.fileSize()) {
+    readSize_ = 0;
+    return false;
+  }
+  uint64_t request = readSize_ < MemoryFile::WindowSize ? readSize_ : MemoryFile::WindowSize;
+  uint64_t got = reader_->readData(offset, request, out);
+  if (got == 0 && readSize_ > 0) {
+    readSize_ = 0;
+    return false;
+  }
+  delivered_ = got;
+  nextOffset_ = offset + got;
+  more = delivered_ < readSize_;
+  return true;
+}
+
+bool IsoImage::readNextChunk(string& out) {
+  uint64_t remaining = readSize_ - delivered_;
+  if (remaining == 0) {
+    out.clear();
+    return false;
+  }
+  uint64_t request = remaining < MemoryFile::WindowSize ? remaining : MemoryFile::WindowSize;
+  uint64_t got = reader_->readData(nextOffset_, request, out);
+  delivered_ += got;
+  nextOffset_ += got;
+  // A window the system would not map ends the read rather than looping.
+  return got > 0 && delivered_ < readSize_;
+}
+
+} // namespace Common

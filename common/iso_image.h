@@ -1,0 +1,67 @@
+#pragma once
+// A handle on an opened ISO 9660 image: case-insensitive path lookup, reading
+// files whole or in chunks, listing directories. The whole directory tree is
+// read once at open; copies of a handle share the reader and its tree.
+//
+// Paths inside the image use "/" or "\" and ignore case: "\usb\usbcreator.xml",
+// "/USB/USBCREATOR.XML" and "usb/usbcreator.xml" name the same file. The
+// empty path names the root.
+
+#include <cstdint>
+
+#include "common/iso_directory_record.h"
+#include "common/list.h"
+#include "common/map.h"
+#include "common/string.h"
+
+namespace Common {
+
+class IsoReader;
+
+class IsoImage {
+public:
+  explicit IsoImage(const string& path);
+  IsoImage(const IsoImage& other);
+  IsoImage& operator=(const IsoImage& other);
+  ~IsoImage();
+
+  bool valid() const { return valid_; }
+  const string& path() const { return path_; }
+
+  IsoDirectoryRecord* find(const string& path) const;
+  bool isFile(const string& path) const;
+  // The record's whole data; false when the path names nothing or the data
+  // runs past the end of the image.
+  bool readFile(const string& path, string& out);
+  bool readRecord(const IsoDirectoryRecord& record, string& out);
+  // Names of the directory's subdirectories / other entries, in image order.
+  list<string> listDirectories(const string& path) const;
+  list<string> listFiles(const string& path) const;
+
+  // Chunked reading of a file of any size: the first chunk ends where the
+  // file's first window ends, each further one is a whole window.
+  bool beginRead(const string& path, string& out, bool& more);
+  bool beginReadRecord(const IsoDirectoryRecord& record, string& out, bool& more);
+  // Returns whether more chunks follow.
+  bool readNextChunk(string& out);
+
+  // Listing of extracted paths.
+  bool verbose;
+  // Every path of the image to its record; directories end in "/".
+  map<istring, IsoDirectoryRecord*> pathMap;
+
+private:
+  void release();
+  void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
+  list<string> listChildren(const string& path, bool directories) const;
+
+  bool valid_;
+  string path_;
+  IsoReader* reader_;
+  int32_t* readerCount_;
+  uint64_t nextOffset_;
+  uint64_t delivered_;
+  uint64_t readSize_;
+};
+
+} // namespace Common

@@ -1,0 +1,384 @@
+#include "common/iso_reader.h"
+
+#include <cstring>
+
+#include "platform/system_error.h"
+
+namespace Common {
+
+namespace {
+
+constexpr uint64_t FirstDescriptor = 0x8000;
+constexpr uint64_t DescriptorSize = 2048;
+constexpr uint64_t DescriptorBodySize = 2041;
+constexpr uint16_t RequiredBlockSize = 2048;
+
+[[noreturn]] void malformed() { throw IsoReader::Malformed; }
+
+// Extraction later turns these names into paths on the key: a name that is
+// empty, "." or "..", or that holds a separator, a drive colon or a NUL could
+// land outside the destination. Joliet forbids all of them anyway.
+bool isSafeName(const string& name) {
+  if (name.empty() || name == "." || name == "..")
+    return false;
+  const char* bytes = name.c_str();
+  for (uint64_t i = 0; i < name.length(); ++i) {
+    char c = bytes[i];
+    if (c == '/' || c == '\\' || c == ':' || c == '\0')
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+void IsoReader::reset() {
+  descriptors.clear();
+  bootEntries.clear();
+  bootRecordSeen = false;
+  root.parent = nullptr;
+  root.children.clear();
+}
+
+bool IsoReader::open(const string& path) {
+  file = MemoryFile(path);
+  if (!file.isOpen()) {
+    reset();
+    return false;
+  }
+  bool parsed = false;
+  try {
+    parsed = parse();
+  } catch (int) {
+    parsed = false;
+  }
+  if (!parsed) {
+    reset();
+    // Nothing more will be read from an image that failed.
+    file = MemoryFile();
+    // The file opened: what failed is its content, so no system error is
+    // left for the caller to report.
+    Platform::setLastSystemError(0);
+  }
+  return parsed;
+}
+
+uint8_t IsoReader::readByte() {
+  uint64_t at = position++;
+  if (at < MemoryFile::HeaderCopySize)
+    return *file.byteAt(at);
+  // Large trees (a Joliet tree of a few thousand names already) lie past the
+  // header copy: read them from the mapping, but never past the file's end.
+  if (at >= file.fileSize())
+    malformed();
+  uint64_t base = file.mapWindow(at, 1);
+  const unsigned char* view = file.viewPointer();
+  if (!view || at < base || at - base >= file.viewSize)
+    malformed();
+  return view[at - base];
+}
+
+void IsoReader::readBytes(uint8_t* out, uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i)
+    out[i] = readByte();
+}
+
+void IsoReader::skip(uint64_t count) {
+  // Skipped bytes must exist as much as read ones.
+  if (position + count > file.fileSize())
+    malformed();
+  position += count;
+}
+
+uint16_t IsoReader::readLittle16() {
+  uint16_t low = readByte();
+  return static_cast<uint16_t>(low | readByte() << 8);
+}
+
+uint32_t IsoReader::readLittle32() {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i)
+    value |= static_cast<uint32_t>(readByte()) << (8 * i);
+  return value;
+}
+
+uint32_t IsoReader::readBig32() {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i)
+    value = value << 8 | readByte();
+  return value;
+}
+
+uint16_t IsoReader::readBoth16() {
+  uint8_t b[4];
+  readBytes(b, 4);
+  if (b[0] != b[3] || b[1] != b[2])
+    malformed();
+  return static_cast<uint16_t>(b[0] | b[1] << 8);
+}
+
+uint32_t IsoReader::readBoth32() {
+  uint8_t b[8];
+  readBytes(b, 8);
+  for (int i = 0; i < 4; ++i)
+    if (b[i] != b[7 - i])
+      malformed();
+  return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+         static_cast<uint32_t>(b[3]) << 24;
+}
+
+IsoDateTime IsoReader::readDateTime() {
+  uint8_t text[16];
+  readBytes(text, 16);
+  unsigned digits[16];
+  for (int i = 0; i < 16; ++i) {
+    // Unrecorded dates are all zero bytes, which count as "0".
+    if (text[i] == 0)
+      digits[i] = 0;
+    else if (text[i] >= '0' && text[i] <= '9')
+      digits[i] = text[i] - '0';
+    else
+      malformed();
+  }
+  auto two = [&](int at) { return static_cast<uint8_t>(digits[at] * 10 + digits[at + 1]); };
+  IsoDateTime date;
+  date.year = static_cast<uint16_t>(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3]);
+  date.month = two(4);
+  date.day = two(6);
+  date.hour = two(8);
+  date.minute = two(10);
+  date.second = two(12);
+  date.hundredths = two(14);
+  date.gmtOffset = readByte();
+  return date;
+}
+
+void IsoReader::readDescriptor(IsoVolumeDescriptor& d) {
+  d.volumeFlags = readByte();
+  readBytes(d.systemIdentifier, 32);
+  readBytes(d.volumeIdentifier, 32);
+  for (int i = 0; i < 8; ++i)
+    if (readByte() != 0)
+      malformed();
+  d.volumeSpaceSize = readBoth32();
+  readBytes(d.escapeSequences, 32);
+  d.volumeSetSize = readBoth16();
+  d.volumeSequenceNumber = readBoth16();
+  d.logicalBlockSize = readBoth16();
+  d.pathTableSize = readBoth32();
+  d.typeLPathTable = readLittle32();
+  d.optionalTypeLPathTable = readLittle32();
+  d.typeMPathTable = readBig32();
+  d.optionalTypeMPathTable = readBig32();
+  readByte(); // the root record's own length: it is always read as 34
+  readRecord(d.root, 34);
+  readBytes(d.volumeSetIdentifier, 128);
+  readBytes(d.publisherIdentifier, 128);
+  readBytes(d.dataPreparerIdentifier, 128);
+  readBytes(d.applicationIdentifier, 128);
+  readBytes(d.copyrightFileIdentifier, 37);
+  readBytes(d.abstractFileIdentifier, 37);
+  readBytes(d.bibliographicFileIdentifier, 37);
+  d.creation = readDateTime();
+  d.modification = readDateTime();
+  d.expiration = readDateTime();
+  d.effective = readDateTime();
+  d.fileStructureVersion = readByte();
+  if (readByte() != 0)
+    malformed();
+  readBytes(d.applicationUse, 512);
+  for (int i = 0; i < 653; ++i)
+    if (readByte() != 0)
+      malformed();
+}
+
+void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
+  record.extendedAttributeLength = readByte();
+  if (record.extendedAttributeLength != 0)
+    malformed();
+  record.extent = readBoth32();
+  record.dataLength = readBoth32();
+  readBytes(record.recordingDateTime, 7);
+  record.fileFlags = readByte();
+  record.fileUnitSize = readByte();
+  record.interleaveGapSize = readByte();
+  record.volumeSequenceNumber = readBoth16();
+  uint8_t n = readByte();
+  uint8_t identifier[255];
+  readBytes(identifier, n);
+  uint64_t used = 33 + n;
+  if (n % 2 == 0) {
+    readByte();
+    ++used;
+  }
+  if (used > length)
+    malformed();
+  record.identifier = string(reinterpret_cast<const char*>(identifier), n);
+  uint64_t rest = length - used;
+  uint8_t systemUse[255];
+  readBytes(systemUse, rest);
+  record.systemUse = string(reinterpret_cast<const char*>(systemUse), rest);
+  record.wideIdentifier = wideNames_;
+}
+
+void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
+  if (!directory.isDirectory())
+    return;
+  if (depth > MaxDepth)
+    malformed();
+  // A directory whose extent is its own or an ancestor's would be read again
+  // and again without end.
+  for (uint64_t extent : ancestors_)
+    if (extent == directory.extent)
+      malformed();
+  // Every directory of a sound image has an extent of its own, so the tree
+  // never holds more directory bytes than the file. More means extents are
+  // shared, and sharing can multiply the work at every level.
+  directoryBytesRead_ += directory.dataLength;
+  uint64_t start = blockSize_ * directory.extent;
+  if (directoryBytesRead_ > file.fileSize() || start + directory.dataLength > file.fileSize())
+    malformed();
+
+  position = start;
+  while (position - start < directory.dataLength) {
+    uint8_t length = readByte();
+    if (length == 0)
+      continue; // the zero-filled end of a sector
+    IsoDirectoryRecord child;
+    readRecord(child, length);
+    const string& id = child.identifier;
+    if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))
+      continue; // the directory itself and its parent
+    if (!isSafeName(child.identifierName()))
+      malformed();
+    directory.children.push_back(child);
+  }
+  ancestors_.push_back(directory.extent);
+  for (IsoDirectoryRecord& child : directory.children)
+    readTree(child, depth + 1);
+  ancestors_.pop_back();
+}
+
+void IsoReader::linkParents(IsoDirectoryRecord& directory) {
+  for (IsoDirectoryRecord& child : directory.children) {
+    child.parent = &directory;
+    linkParents(child);
+  }
+}
+
+void IsoReader::readBootCatalog() {
+  static const char ElTorito[32] = "EL TORITO SPECIFICATION";
+  if (!bootRecordSeen || std::memcmp(bootRecord, ElTorito, sizeof ElTorito) != 0)
+    return;
+  // The boot record's own pointer names the catalog whatever descriptors
+  // follow it.
+  uint64_t sector = static_cast<uint64_t>(bootRecord[64]) | static_cast<uint64_t>(bootRecord[65]) << 8 |
+                    static_cast<uint64_t>(bootRecord[66]) << 16 | static_cast<uint64_t>(bootRecord[67]) << 24;
+  position = sector * blockSize_;
+
+  // Validation entry.
+  if (readByte() != 1)
+    return;
+  readByte(); // platform
+  if (readLittle16() != 0)
+    malformed();
+  skip(24);       // manufacturer
+  readLittle16(); // checksum, not verified
+  if (readByte() != 0x55 || readByte() != 0xAA)
+    malformed();
+
+  // Initial/default entry.
+  BootEntry entry;
+  uint8_t indicator = readByte();
+  if (indicator != 0x88 && indicator != 0)
+    return;
+  entry.bootable = indicator == 0x88;
+  entry.mediaType = readByte();
+  entry.loadSegment = readLittle16();
+  entry.systemType = readByte();
+  if (readByte() != 0)
+    malformed();
+  entry.sectorCount = readLittle16();
+  entry.loadRba = readLittle32();
+  if (readByte() != 0)
+    malformed();
+  bootEntries.push_back(entry);
+}
+
+bool IsoReader::parse() {
+  reset();
+  directoryBytesRead_ = 0;
+  ancestors_.clear();
+  position = FirstDescriptor;
+  for (;;) {
+    uint64_t start = position;
+    uint8_t type = readByte();
+    uint8_t identifier[5];
+    readBytes(identifier, 5);
+    uint8_t version = readByte();
+    if (std::memcmp(identifier, "CD001", 5) != 0)
+      return false;
+    if (version > 2)
+      throw UnsupportedVersion;
+    if (type == 255)
+      break;
+    if (type == 0) {
+      bootRecordSeen = true;
+      readBytes(bootRecord, DescriptorBodySize);
+    } else if (type == 1 || type == 2) {
+      IsoVolumeDescriptor descriptor;
+      readDescriptor(descriptor);
+      if (type == 1)
+        std::memset(descriptor.escapeSequences, 0, sizeof descriptor.escapeSequences);
+      descriptors.push_back(descriptor);
+    } else {
+      skip(DescriptorBodySize);
+    }
+    position = start + DescriptorSize;
+  }
+  if (descriptors.empty())
+    return false;
+
+  // The last Joliet descriptor wins; without one, the first descriptor.
+  uint64_t chosen = descriptors.size() - 1;
+  while (chosen > 0 && !descriptors[chosen].isJoliet())
+    --chosen;
+  selected = chosen;
+  const IsoVolumeDescriptor& descriptor = descriptors[selected];
+  if (descriptor.logicalBlockSize != RequiredBlockSize)
+    return false;
+  blockSize_ = descriptor.logicalBlockSize;
+  // Names of a tree without Joliet are 8-bit as stored, not UCS-2.
+  wideNames_ = descriptor.isJoliet();
+
+  root = descriptor.root;
+  root.parent = nullptr;
+  root.children.clear();
+  readTree(root, 0);
+  linkParents(root);
+  readBootCatalog();
+  return true;
+}
+
+uint64_t IsoReader::readData(uint64_t offset, uint64_t length, string& out) {
+  uint64_t size = file.fileSize();
+  if (offset >= size || length == 0) {
+    out.clear();
+    return 0;
+  }
+  if (length > size - offset)
+    length = size - offset;
+  uint64_t base = file.mapWindow(offset, length);
+  const unsigned char* view = file.viewPointer();
+  if (!view || offset < base || offset - base >= file.viewSize) {
+    out.clear();
+    return 0;
+  }
+  uint64_t available = file.viewSize - (offset - base);
+  uint64_t count = length < available ? length : available;
+  out.assign(reinterpret_cast<const char*>(view + (offset - base)), count);
+  windowBase = base;
+  return count;
+}
+
+} // namespace Common

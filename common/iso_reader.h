@@ -1,0 +1,69 @@
+#pragma once
+// Reads an image's volume descriptors, directory tree and boot catalog.
+// One reader exists per opened image and is shared by the IsoImage handles on
+// it; it is used by one thread at a time.
+
+#include <cstdint>
+#include <vector>
+
+#include "common/boot_entry.h"
+#include "common/iso_directory_record.h"
+#include "common/iso_volume_descriptor.h"
+#include "common/memory_file.h"
+#include "common/string.h"
+
+namespace Common {
+
+class IsoReader {
+public:
+  // Codes of the errors raised while parsing and caught by the open.
+  static constexpr int Malformed = 1;
+  static constexpr int UnsupportedVersion = 2;
+  // Deeper trees are taken as malformed: no disc needs them, and the bound
+  // keeps the recursive tree walk's stack use small.
+  static constexpr unsigned MaxDepth = 255;
+
+  // Opens the file and parses it; false when either fails.
+  bool open(const string& path);
+  // Throws an int error code for a malformed structure.
+  bool parse();
+  void reset();
+
+  // Copies up to length bytes from the file at offset into out, through the
+  // file's window; never more than the window obtained holds, and nothing
+  // past the end of the file. Returns the byte count delivered.
+  uint64_t readData(uint64_t offset, uint64_t length, string& out);
+
+  std::vector<IsoVolumeDescriptor> descriptors;
+  uint64_t selected = 0;
+  std::vector<BootEntry> bootEntries;
+  IsoDirectoryRecord root;
+  MemoryFile file;
+  uint64_t position = 0;
+  uint64_t windowBase = 0;
+  bool bootRecordSeen = false;
+  uint8_t bootRecord[2041] = {};
+
+private:
+  uint8_t readByte();
+  void readBytes(uint8_t* out, uint64_t count);
+  void skip(uint64_t count);
+  uint16_t readLittle16();
+  uint32_t readLittle32();
+  uint32_t readBig32();
+  uint16_t readBoth16();
+  uint32_t readBoth32();
+  IsoDateTime readDateTime();
+  void readDescriptor(IsoVolumeDescriptor& descriptor);
+  void readRecord(IsoDirectoryRecord& record, uint64_t length);
+  void readTree(IsoDirectoryRecord& directory, unsigned depth);
+  void linkParents(IsoDirectoryRecord& directory);
+  void readBootCatalog();
+
+  uint16_t blockSize_ = 2048;
+  bool wideNames_ = true;
+  uint64_t directoryBytesRead_ = 0;
+  std::vector<uint64_t> ancestors_;
+};
+
+} // namespace Common

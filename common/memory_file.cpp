@@ -1,0 +1,111 @@
+#include "common/memory_file.h"
+
+#include <cstring>
+
+#include "platform/mapped_file.h"
+#include "platform/system_error.h"
+
+namespace Common {
+
+struct MemoryFile::Shared {
+  int64_t count = 1;
+  unsigned char* header = nullptr;
+  const unsigned char* window = nullptr;
+  // Where the mapped window lies, so that a copy whose own bounds describe
+  // an older window (moved since by another copy) does not read through it.
+  uint64_t windowBase = 0;
+  uint64_t windowLength = 0;
+  uint64_t size = 0;
+  Platform::MappedFile file;
+};
+
+MemoryFile::MemoryFile() : viewBase(0), viewSize(0), shared_(nullptr) {}
+
+MemoryFile::MemoryFile(const string& path) : viewBase(0), viewSize(0), shared_(nullptr) {
+  Shared* shared = new Shared;
+  shared->header = new unsigned char[HeaderCopySize + 1]();
+  if (!shared->file.open(path.c_str())) {
+    delete[] shared->header;
+    delete shared;
+    return;
+  }
+  uint64_t size = shared->file.size();
+  if (size <= HeaderCopySize) {
+    delete[] shared->header;
+    delete shared;
+    // The file opened fine: what is wrong is its content, not the system.
+    Platform::setLastSystemError(0);
+    return;
+  }
+  uint64_t length = size < WindowSize ? size : WindowSize;
+  const unsigned char* window = shared->file.mapView(0, length);
+  if (!window) {
+    delete[] shared->header;
+    delete shared;
+    return;
+  }
+  std::memcpy(shared->header, window, HeaderCopySize);
+  shared->window = window;
+  shared->windowLength = length;
+  shared->size = size;
+  shared_ = shared;
+  viewSize = length;
+}
+
+MemoryFile::MemoryFile(const MemoryFile& other) : viewBase(0), viewSize(0), shared_(other.shared_) {
+  if (shared_)
+    ++shared_->count;
+}
+
+MemoryFile& MemoryFile::operator=(const MemoryFile& other) {
+  if (this == &other)
+    return *this;
+  if (other.shared_)
+    ++other.shared_->count;
+  release();
+  shared_ = other.shared_;
+  viewBase = 0;
+  viewSize = 0;
+  return *this;
+}
+
+MemoryFile::~MemoryFile() { release(); }
+
+void MemoryFile::release() {
+  if (shared_ && --shared_->count == 0) {
+    delete[] shared_->header;
+    shared_->file.unmapView(shared_->window, shared_->windowLength);
+    shared_->file.close();
+    delete shared_;
+  }
+  shared_ = nullptr;
+}
+
+uint64_t MemoryFile::fileSize() const { return shared_ ? shared_->size : 0; }
+
+const unsigned char* MemoryFile::byteAt(uint64_t offset) const { return shared_->header + offset; }
+
+uint64_t MemoryFile::mapWindow(uint64_t offset, uint64_t length) {
+  if (!shared_)
+    return 0;
+  bool mine = shared_->window && shared_->windowBase == viewBase && shared_->windowLength == viewSize;
+  if (mine && offset >= viewBase && offset + length - viewBase < viewSize)
+    return viewBase;
+  // No window can hold bytes at or past the end; callers check the size.
+  if (offset >= shared_->size)
+    return viewBase;
+  shared_->file.unmapView(shared_->window, shared_->windowLength);
+  viewBase = offset - offset % WindowAlignment;
+  uint64_t rest = shared_->size - viewBase;
+  viewSize = rest < WindowSize ? rest : WindowSize;
+  shared_->window = shared_->file.mapView(viewBase, viewSize);
+  if (!shared_->window)
+    viewSize = 0;
+  shared_->windowBase = viewBase;
+  shared_->windowLength = viewSize;
+  return viewBase;
+}
+
+const unsigned char* MemoryFile::viewPointer() const { return shared_ ? shared_->window : nullptr; }
+
+} // namespace Common

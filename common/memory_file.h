@@ -1,0 +1,54 @@
+#pragma once
+// A read-only view of a large file through one movable mapped window.
+//
+// The first 2 MiB of the file are also copied into a plain buffer at open, so
+// the many small reads of an image's descriptors and directories touch no
+// mapping. File contents come from a window of up to 384 MiB that moves only
+// when a request falls outside it. Copies share the open file, the header copy
+// and the window address (the last one releases them) but keep their own
+// window bounds; copies must not move their windows from two threads at once.
+
+#include <cstdint>
+
+#include "common/string.h"
+
+namespace Common {
+
+class MemoryFile {
+public:
+  static constexpr uint64_t HeaderCopySize = 0x200000;
+  static constexpr uint64_t WindowSize = 0x18000000;
+  static constexpr uint64_t WindowAlignment = 0x100000;
+
+  MemoryFile();
+  // Files of HeaderCopySize bytes or less are refused: nothing an image
+  // reader accepts is that small.
+  explicit MemoryFile(const string& path);
+  MemoryFile(const MemoryFile& other);
+  // Shares the other's file; the window starts empty, so the first mapWindow
+  // maps afresh.
+  MemoryFile& operator=(const MemoryFile& other);
+  virtual ~MemoryFile();
+
+  bool isOpen() const { return shared_ != nullptr; }
+  uint64_t fileSize() const;
+  // The header copy's byte at the offset; only for offsets below HeaderCopySize.
+  const unsigned char* byteAt(uint64_t offset) const;
+  // Makes the window cover offset .. offset + length when it can (a window is
+  // never longer than WindowSize nor runs past the end of the file) and
+  // returns the window's start offset.
+  uint64_t mapWindow(uint64_t offset, uint64_t length);
+  // The byte at file offset x is at viewPointer() + (x - viewBase).
+  const unsigned char* viewPointer() const;
+
+  uint64_t viewBase;
+  uint64_t viewSize;
+
+private:
+  struct Shared;
+  void release();
+
+  Shared* shared_;
+};
+
+} // namespace Common

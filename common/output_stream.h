@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "common/global_static_allocator.h"
+
+namespace Common {
+
+// A sink of bytes.
+class OutputStream : public virtual GlobalStaticAllocator {
+public:
+  virtual ~OutputStream() = default;
+  virtual bool isOpen() const = 0;
+  virtual void write(const void* bytes, const uint64_t& length) = 0;
+};
+
+} // namespace Common

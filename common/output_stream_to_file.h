@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdio>
+
+#include "common/output_stream.h"
+
+namespace Common {
+
+// An output stream into a file, emptied first or appended to.
+class OutputStreamToFile : public OutputStream {
+public:
+  OutputStreamToFile(const char* path, const bool& append);
+  ~OutputStreamToFile() override;
+  OutputStreamToFile(const OutputStreamToFile&) = delete;
+  OutputStreamToFile& operator=(const OutputStreamToFile&) = delete;
+
+  bool isOpen() const override;
+  // Writes the bytes as one block and flushes; does nothing when not open.
+  void write(const void* bytes, const uint64_t& length) override;
+
+private:
+  std::FILE* file_;
+};
+
+} // namespace Common

@@ -1,0 +1,11 @@
+#pragma once
+#include "common/string.h"
+
+namespace Common {
+namespace Filesystem {
+
+// Reads a whole file into out. False, with out unchanged, when it does not open.
+bool readFile(const string& path, string& out);
+
+} // namespace Filesystem
+} // namespace Common

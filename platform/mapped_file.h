@@ -1,0 +1,38 @@
+#pragma once
+// A file or device opened for read-only memory mapping. One object holds the
+// open file (and on Windows its mapping object); views of any part of it are
+// mapped and unmapped separately. Offsets given to mapView must be multiples
+// of 1 MiB, which is a multiple of every system's allocation granularity.
+
+#include <cstdint>
+
+namespace Platform {
+
+class MappedFile {
+public:
+  MappedFile();
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  // Opens the file for reading with the sequential-scan hint and prepares a
+  // read-only mapping of all of it. On failure nothing stays open and the
+  // system's error code is left as the failing call set it.
+  bool open(const char* path);
+  void close();
+  bool isOpen() const;
+
+  // Bytes in the file; for a block device, the device's size.
+  uint64_t size() const { return size_; }
+
+  // Null when the system refuses the view.
+  const unsigned char* mapView(uint64_t offset, uint64_t length);
+  void unmapView(const unsigned char* view, uint64_t length);
+
+private:
+  intptr_t file_;
+  intptr_t mapping_;
+  uint64_t size_;
+};
+
+} // namespace Platform

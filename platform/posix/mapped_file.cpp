@@ -1,0 +1,77 @@
+#include "platform/mapped_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/drive_table.h"
+
+namespace Platform {
+
+// POSIX has no mapping object: the open file descriptor serves for every view.
+MappedFile::MappedFile() : file_(-1), mapping_(0), size_(0) {}
+
+MappedFile::~MappedFile() { close(); }
+
+bool MappedFile::open(const char* path) {
+  close();
+  std::string host;
+  if (!hostPath(path, host))
+    return false;
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  struct stat info;
+  if (fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return false;
+  }
+  uint64_t size = static_cast<uint64_t>(info.st_size);
+  if (S_ISBLK(info.st_mode)) {
+    // A CD/DVD drive or other block device reports no size through stat.
+    if (ioctl(fd, BLKGETSIZE64, &size) != 0) {
+      int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+  } else if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+    return false;
+  }
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  file_ = fd;
+  size_ = size;
+  return true;
+}
+
+void MappedFile::close() {
+  if (file_ >= 0)
+    ::close(static_cast<int>(file_));
+  file_ = -1;
+  size_ = 0;
+}
+
+bool MappedFile::isOpen() const { return file_ >= 0; }
+
+const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
+  if (file_ < 0 || length == 0)
+    return nullptr;
+  void* view = mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(file_), static_cast<off_t>(offset));
+  return view == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(view);
+}
+
+void MappedFile::unmapView(const unsigned char* view, uint64_t length) {
+  if (view)
+    munmap(const_cast<unsigned char*>(view), length);
+}
+
+} // namespace Platform

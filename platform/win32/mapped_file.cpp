@@ -1,0 +1,69 @@
+#include "platform/mapped_file.h"
+
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+HANDLE fileHandle(intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+} // namespace
+
+MappedFile::MappedFile() : file_(reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE)), mapping_(0), size_(0) {}
+
+MappedFile::~MappedFile() { close(); }
+
+bool MappedFile::open(const char* path) {
+  close();
+  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  if (!mapping) {
+    DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return false;
+  }
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file, &size)) {
+    DWORD error = GetLastError();
+    CloseHandle(mapping);
+    CloseHandle(file);
+    SetLastError(error);
+    return false;
+  }
+  file_ = reinterpret_cast<intptr_t>(file);
+  mapping_ = reinterpret_cast<intptr_t>(mapping);
+  size_ = static_cast<uint64_t>(size.QuadPart);
+  return true;
+}
+
+void MappedFile::close() {
+  if (mapping_)
+    CloseHandle(fileHandle(mapping_));
+  if (fileHandle(file_) != INVALID_HANDLE_VALUE)
+    CloseHandle(fileHandle(file_));
+  mapping_ = 0;
+  file_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+  size_ = 0;
+}
+
+bool MappedFile::isOpen() const { return mapping_ != 0; }
+
+const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
+  if (!mapping_ || length == 0)
+    return nullptr;
+  void* view = MapViewOfFile(fileHandle(mapping_), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
+                             static_cast<DWORD>(offset & 0xFFFFFFFFu), static_cast<SIZE_T>(length));
+  return static_cast<const unsigned char*>(view);
+}
+
+void MappedFile::unmapView(const unsigned char* view, uint64_t) {
+  if (view)
+    UnmapViewOfFile(view);
+}
+
+} // namespace Platform
