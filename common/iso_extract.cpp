@@ -15,6 +15,8 @@ using namespace Filesystem;
 
 namespace {
 
+constexpr uint64_t sectorSize = 2048;
+
 // Forward slashes, no doubled ones, no leading one: the form of the listing.
 string normalizedImagePath(string path) {
   path.replaceAll("\\", "/");
@@ -36,6 +38,33 @@ void prepareDestinationDirectory(string& path) {
 
 } // namespace
 
+class IsoImage::ExtractionSource {
+public:
+  explicit ExtractionSource(const string& path) : path_(path), file_(nullptr), size_(0) {}
+  ~ExtractionSource() {
+    if (file_)
+      Platform::closeFile(file_);
+  }
+  ExtractionSource(const ExtractionSource&) = delete;
+  ExtractionSource& operator=(const ExtractionSource&) = delete;
+
+  // Null when the image file cannot be opened.
+  Platform::File* file() {
+    if (!file_) {
+      file_ = Platform::openFile(path_.c_str(), Platform::OpenMode::Read);
+      if (file_)
+        size_ = Platform::fileLength(file_);
+    }
+    return file_;
+  }
+  uint64_t size() const { return size_; }
+
+private:
+  string path_;
+  Platform::File* file_;
+  uint64_t size_;
+};
+
 CopyResult IsoImage::extract(string source, string destination) {
   IsoDirectoryRecord* record = find(source);
   WildcardPattern pattern;
@@ -53,7 +82,8 @@ CopyResult IsoImage::extract(string source, string destination) {
     source = source.substr(0, source.rfind("/") + 1);
     ensureTrailingSlash(source);
     prepareDestinationDirectory(destination);
-    return extractTree(source, destination, true, pattern);
+    ExtractionSource image(path_);
+    return extractTree(image, source, destination, true, pattern);
   }
 
   // A path that names nothing is refused as the copy engine refuses a
@@ -61,10 +91,11 @@ CopyResult IsoImage::extract(string source, string destination) {
   if (!record)
     return SourceMissing;
 
+  ExtractionSource image(path_);
   const WildcardPattern none;
   if (record->isDirectory()) {
     if (destinationIsDirectory)
-      return extractTree(source, destination, false, none);
+      return extractTree(image, source, destination, false, none);
     if (destinationIsFile)
       return DestinationIsFile;
     ensureTrailingSlash(source);
@@ -72,7 +103,7 @@ CopyResult IsoImage::extract(string source, string destination) {
     prepareDestinationDirectory(destination);
     if (!createDirectories(destination))
       return DirectoryCreateFailed;
-    return extractTree(source, destination, false, none);
+    return extractTree(image, source, destination, false, none);
   }
 
   source = normalizedImagePath(source);
@@ -81,10 +112,21 @@ CopyResult IsoImage::extract(string source, string destination) {
     uint64_t slash = source.rfind("/");
     destination += slash == string::npos ? source : source.substr(slash + 1);
   }
-  return extractFile(source, destination);
+  return extractFile(image, source, destination);
 }
 
 CopyResult IsoImage::extractTree(string source, string destination, bool wildcardOn, const WildcardPattern& pattern) {
+  ExtractionSource image(path_);
+  return extractTree(image, source, destination, wildcardOn, pattern);
+}
+
+CopyResult IsoImage::extractFile(string source, string destination) {
+  ExtractionSource image(path_);
+  return extractFile(image, source, destination);
+}
+
+CopyResult IsoImage::extractTree(ExtractionSource& image, string source, string destination, bool wildcardOn,
+                                 const WildcardPattern& pattern) {
   ensureTrailingSlash(source);
   source = normalizedImagePath(source);
   prepareDestinationDirectory(destination);
@@ -102,49 +144,53 @@ CopyResult IsoImage::extractTree(string source, string destination, bool wildcar
     if (!createDirectories(destination + name))
       code = DirectoryCreateFailed;
     else
-      code = extractTree(source + name, destination + name, false, none);
+      code = extractTree(image, source + name, destination + name, false, none);
   }
   for (const string& name : listFiles(source)) {
     if ((wildcardOn && !matches(name, pattern)) || code != Ok)
       continue;
-    code = extractFile(source + name, destination + name);
+    code = extractFile(image, source + name, destination + name);
   }
   return code;
 }
 
-CopyResult IsoImage::extractFile(string source, string destination) {
+CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string destination) {
   source = normalizedImagePath(source);
   collapseDoubledBackslashes(destination);
-  string chunk;
-  bool more = false;
-  if (!beginRead(source, chunk, more))
+  const IsoDirectoryRecord* record = valid_ ? find(source) : nullptr;
+  if (!record)
     return SourceOpenFailed;
-  const uint64_t expected = readSize_;
 
+  // The file's bytes go from the image file to the destination inside the
+  // system, not through a mapped window and a string: staging them in
+  // memory made extraction several times slower than a plain tree copy and
+  // held up to a whole chunk of the file in memory.
+  const uint64_t offset = record->extent * sectorSize;
+  const uint64_t length = record->dataLength;
+  Platform::File* input = image.file();
+  // Data said to lie past the end of the image is not there to read.
+  if (!input || offset + length > image.size())
+    return SourceOpenFailed;
   // Appending keeps what a file of that name already holds.
   Platform::File* output = Platform::openFile(destination.c_str(), Platform::OpenMode::Append);
   if (!output)
     return DestinationOpenFailed;
 
   // A full key or a file too large for its file system would leave a short
-  // file behind a success; every write and the close must succeed.
+  // file behind a success: every byte and the close must be taken.
   CopyResult code = Ok;
-  uint64_t written = chunk.length();
-  bool wrote = Platform::writeFile(output, chunk.c_str(), chunk.length());
-  while (wrote && more) {
-    chunk.clear(); // free one chunk before the next is read
-    more = readNextChunk(chunk);
-    written += chunk.length();
-    wrote = Platform::writeFile(output, chunk.c_str(), chunk.length());
-  }
-  if (!wrote)
+  switch (Platform::copyRange(input, offset, length, output)) {
+  case Platform::RangeCopy::Done:
+    break;
+  case Platform::RangeCopy::ReadFailed:
+    code = SourceOpenFailed;
+    break;
+  case Platform::RangeCopy::WriteFailed:
     code = DestinationOpenFailed;
+    break;
+  }
   if (!Platform::closeFile(output) && code == Ok)
     code = DestinationOpenFailed;
-  // An image whose data could not be mapped gives fewer bytes than the file
-  // holds; that copy is not whole either.
-  if (code == Ok && written != expected)
-    code = SourceOpenFailed;
   if (code == Ok && verbose)
     std::printf("File:\t%s\n", source.c_str());
   return code;

@@ -64,6 +64,12 @@ private:
   void release();
   void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
   list<string> listChildren(const string& path, bool directories) const;
+  // The image file, opened on the first file of an extraction and kept open
+  // for the rest of it.
+  class ExtractionSource;
+  Filesystem::CopyResult extractTree(ExtractionSource& image, string source, string destination, bool wildcardOn,
+                                     const Filesystem::WildcardPattern& pattern);
+  Filesystem::CopyResult extractFile(ExtractionSource& image, string source, string destination);
 
   bool valid_;
   string path_;

@@ -154,7 +154,7 @@ bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 } // namespace
 
-TEST(IsoExtractLarge, AFileLargerThanOneChunkArrivesWhole) {
+TEST(IsoExtractLarge, AFileOfFourHundredMebibytesArrivesWhole) {
   IsoImage image(text(fixturePath("extract_big.iso")));
   ASSERT_TRUE(image.valid());
   TestDrive drive;
