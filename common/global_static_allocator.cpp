@@ -9,6 +9,12 @@ namespace {
 constexpr std::size_t HeaderSize = 2;
 // A free chunk holds its size and the distance to the next free chunk.
 constexpr std::size_t MinimumChunk = 4;
+// Stream objects hold pointers: the address after a chunk's 2-byte header
+// must suit any object. So every block starts 2 bytes before a multiple of
+// 16 and every chunk handed out is a multiple of 16 bytes long; chunks are
+// always carved from the front of a free chunk, so all of them stay aligned.
+constexpr std::size_t Alignment = 16;
+constexpr std::size_t BlockStride = 0x10000;
 
 struct Block {
   unsigned char* start;
@@ -44,10 +50,12 @@ void setNextFree(unsigned char* chunk, unsigned char* next) {
 void makePool() {
   if (poolMemory)
     return;
-  const std::size_t total = GlobalStaticAllocator::BlockCount * GlobalStaticAllocator::BlockSize;
+  const std::size_t total = GlobalStaticAllocator::BlockCount * BlockStride + 2 * Alignment;
   poolMemory = new unsigned char[total]();
+  uintptr_t address = reinterpret_cast<uintptr_t>(poolMemory);
+  unsigned char* base = poolMemory + (Alignment - address % Alignment) % Alignment;
   for (std::size_t i = 0; i < GlobalStaticAllocator::BlockCount; ++i) {
-    unsigned char* start = poolMemory + i * GlobalStaticAllocator::BlockSize;
+    unsigned char* start = base + i * BlockStride + Alignment - HeaderSize;
     write16(start, GlobalStaticAllocator::BlockSize - HeaderSize);
     setNextFree(start, nullptr);
     blocks[i] = Block{start, start, 1};
@@ -86,9 +94,10 @@ void* allocateIn(Block& block, std::size_t wanted) {
 
 void* GlobalStaticAllocator::allocate(std::size_t size) {
   makePool();
-  if (size > BlockSize - HeaderSize)
+  if (size > BlockSize - Alignment)
     return nullptr;
   std::size_t wanted = size + HeaderSize < MinimumChunk ? MinimumChunk : size + HeaderSize;
+  wanted = (wanted + Alignment - 1) / Alignment * Alignment;
   for (Block& block : blocks)
     if (void* memory = allocateIn(block, wanted))
       return memory;

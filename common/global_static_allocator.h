@@ -6,7 +6,8 @@
 // one free chunk. A chunk begins with a 16-bit size (the bytes after that
 // header); a free chunk's next 16-bit word is the distance to the next free
 // chunk of its block (0 for none), so each block's free list runs in address
-// order and neighbours can be merged on release.
+// order and neighbours can be merged on release. Chunks are handed out in
+// multiples of 16 bytes so that every object they hold is aligned.
 
 #include <cstddef>
 #include <cstdint>

@@ -217,7 +217,12 @@ void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
   uint64_t rest = length - used;
   uint8_t systemUse[255];
   readBytes(systemUse, rest);
-  record.systemUse = string(reinterpret_cast<const char*>(systemUse), rest);
+  // Joliet records carry no system use field: they all share one empty
+  // string rather than each making its own.
+  if (rest == 0)
+    record.systemUse = noSystemUse_;
+  else
+    record.systemUse = string(reinterpret_cast<const char*>(systemUse), rest);
   record.wideIdentifier = wideNames_;
 }
 
@@ -240,11 +245,13 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
     malformed();
 
   position = start;
+  // One record is read into again and again: a fresh one would make (and
+  // drop) two empty strings per entry, a large share of opening a big image.
+  IsoDirectoryRecord child;
   while (position - start < directory.dataLength) {
     uint8_t length = readByte();
     if (length == 0)
       continue; // the zero-filled end of a sector
-    IsoDirectoryRecord child;
     readRecord(child, length);
     const string& id = child.identifier;
     if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))

@@ -64,6 +64,7 @@ private:
   bool wideNames_ = true;
   uint64_t directoryBytesRead_ = 0;
   std::vector<uint64_t> ancestors_;
+  string noSystemUse_;
 };
 
 } // namespace Common

@@ -60,7 +60,10 @@ public:
 
   pair<iterator, bool> insert(const value_type& entry) {
     if (indexed_) {
-      auto position = index_.lower_bound(entry.first);
+      // Keys often arrive in ascending order (an image's tree is stored
+      // sorted): then one comparison with the last key finds the place.
+      bool last = !index_.empty() && (*index_.rbegin())->value.first < entry.first;
+      auto position = last ? index_.end() : index_.lower_bound(entry.first);
       bool equivalent = position != index_.end() && !(entry.first < (*position)->value.first);
       if (!equivalent) {
         Node* before = position == index_.end() ? pairs_.end().node() : *position;

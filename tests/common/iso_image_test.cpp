@@ -1,13 +1,17 @@
 #include "common/iso_image.h"
 #include "common/iso_reader.h"
+#include "common/read_file.h"
+#include "platform/drive_table.h"
 #include "platform/system_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -313,11 +317,12 @@ TEST(IsoImage, UnusualButSoundImagesOpen) {
     raw.bytes.replace(slot, 2048, svd);
     raw.set(joliet + 88 + 2, 0x41);
     raw.bytes.replace(joliet + 156, 34, raw.bytes.substr(primary + 156, 34));
+    std::string path = raw.save(dir, "d.iso");
     IsoReader reader;
-    ASSERT_TRUE(reader.open(raw.save(dir, "d.iso").c_str()));
+    ASSERT_TRUE(reader.open(path.c_str()));
     EXPECT_EQ(reader.descriptors.size(), 3u);
     EXPECT_EQ(reader.selected, 1u);
-    IsoImage image(raw.save(dir, "d.iso").c_str());
+    IsoImage image(path.c_str());
     EXPECT_TRUE(image.isFile("Sub/Deeper/Mixed Case Name.txt"));
   }
 }
@@ -446,3 +451,28 @@ TEST(IsoImage, LargeFileIsDeliveredInWindowChunks) {
   EXPECT_EQ(text(small), "small\n");
   EXPECT_FALSE(image.beginRead("nothing.txt", small, more));
 }
+
+#ifndef _WIN32
+// Program paths name drives by letter; on POSIX the drive table says where
+// a letter's files are, for images and plain files alike.
+TEST(IsoImage, DriveLetterPathsGoThroughTheDriveTable) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "drives");
+  std::filesystem::create_directory_symlink(std::filesystem::path(fixturePath("joliet.iso")).parent_path(),
+                                            dir.path() / "drives" / "f:");
+  std::string saved = Platform::driveTableLocation();
+  Platform::setDriveTableLocation((dir.path() / "drives").string());
+
+  IsoImage image("F:\\joliet.iso");
+  EXPECT_TRUE(image.valid());
+  EXPECT_TRUE(image.isFile("usb/usbcreator.xml"));
+  Common::string sum;
+  EXPECT_TRUE(Common::Filesystem::readFile("f:/big.cksum", sum));
+  EXPECT_GT(sum.length(), 0u);
+  Platform::setLastSystemError(0);
+  EXPECT_FALSE(IsoImage("G:\\joliet.iso").valid());
+  EXPECT_EQ(Platform::lastSystemError(), ENOENT);
+
+  Platform::setDriveTableLocation(saved);
+}
+#endif
