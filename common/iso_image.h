@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
+#include "common/copy_result.h"
 #include "common/iso_directory_record.h"
 #include "common/list.h"
 #include "common/map.h"
 #include "common/string.h"
+#include "common/wildcard_pattern.h"
 
 namespace Common {
 
@@ -45,7 +47,15 @@ public:
   // Returns whether more chunks follow.
   bool readNextChunk(string& out);
 
-  // Listing of extracted paths.
+  // Copies a file, a directory's entries, or the entries that match a
+  // wildcard out of the image into a directory on disk, with the copy
+  // engine's rules and result codes. Destination files are appended to.
+  Filesystem::CopyResult extract(string source, string destination);
+  Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
+                                     const Filesystem::WildcardPattern& pattern);
+  Filesystem::CopyResult extractFile(string source, string destination);
+
+  // Lists each extracted file and visited folder on standard output.
   bool verbose;
   // Every path of the image to its record; directories end in "/".
   map<istring, IsoDirectoryRecord*> pathMap;
@@ -54,6 +64,12 @@ private:
   void release();
   void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
   list<string> listChildren(const string& path, bool directories) const;
+  // The image file, opened on the first file of an extraction and kept open
+  // for the rest of it.
+  class ExtractionSource;
+  Filesystem::CopyResult extractTree(ExtractionSource& image, string source, string destination, bool wildcardOn,
+                                     const Filesystem::WildcardPattern& pattern);
+  Filesystem::CopyResult extractFile(ExtractionSource& image, string source, string destination);
 
   bool valid_;
   string path_;

@@ -50,6 +50,12 @@ uint64_t fileLength(File* file);
 int64_t readFile(File* file, void* buffer, uint64_t size);
 // True only when every byte went to the file.
 bool writeFile(File* file, const void* buffer, uint64_t size);
+// Copies `length` bytes that start at `offset` of `source` to the current
+// position of `destination`, inside the system where it can. Tells which
+// side failed: a source that ends early or cannot be read, or a destination
+// that does not take every byte.
+enum class RangeCopy { Done, ReadFailed, WriteFailed };
+RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination);
 // Closes and frees the handle in every case; true only when the file's bytes
 // were handed to the system without error. A write that is refused only when
 // buffered data is flushed shows up here.

@@ -10,6 +10,7 @@ packages=(
   wine wine64
   xorriso genisoimage libarchive-tools p7zip-full isolinux syslinux-common
   clang-format
+  time
 )
 
 missing=()

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Platform {
 
@@ -117,7 +118,9 @@ File* openFile(const char* path, OpenMode mode) {
     flags |= O_WRONLY | O_CREAT | O_TRUNC;
     break;
   case OpenMode::Append:
-    flags |= O_WRONLY | O_CREAT | O_APPEND;
+    // Positioned at the end below rather than opened O_APPEND, which the
+    // in-kernel range copy refuses; each file has one writer here.
+    flags |= O_WRONLY | O_CREAT;
     break;
   }
   int descriptor;
@@ -132,6 +135,10 @@ File* openFile(const char* path, OpenMode mode) {
   if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
     close(descriptor);
     errno = EISDIR;
+    return nullptr;
+  }
+  if (mode == OpenMode::Append && lseek(descriptor, 0, SEEK_END) < 0) {
+    close(descriptor);
     return nullptr;
   }
   return new File{descriptor};
@@ -168,6 +175,42 @@ bool writeFile(File* file, const void* buffer, uint64_t size) {
     size -= static_cast<uint64_t>(n);
   }
   return true;
+}
+
+RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination) {
+  off_t from = static_cast<off_t>(offset);
+  // The kernel copies page cache to page cache without passing the bytes
+  // through this process.
+  while (length > 0) {
+    size_t step = length < (1u << 30) ? static_cast<size_t>(length) : (1u << 30);
+    ssize_t n = copy_file_range(source->descriptor, &from, destination->descriptor, nullptr, step, 0);
+    if (n > 0) {
+      length -= static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n == 0)
+      return RangeCopy::ReadFailed;
+    // Not supported between these files, or a failure: the plain loop
+    // below goes on from here and tells which side failed.
+    break;
+  }
+  constexpr uint64_t blockSize = 1 << 20;
+  std::vector<char> block(length < blockSize ? length : blockSize);
+  while (length > 0) {
+    size_t step = length < block.size() ? static_cast<size_t>(length) : block.size();
+    ssize_t n = pread(source->descriptor, block.data(), step, from);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return RangeCopy::ReadFailed;
+    if (!writeFile(destination, block.data(), static_cast<uint64_t>(n)))
+      return RangeCopy::WriteFailed;
+    from += n;
+    length -= static_cast<uint64_t>(n);
+  }
+  return RangeCopy::Done;
 }
 
 bool closeFile(File* file) {

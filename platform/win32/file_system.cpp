@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <cstdio>
+#include <vector>
 #include <windows.h>
 
 namespace Platform {
@@ -100,6 +101,23 @@ int64_t readFile(File* file, void* buffer, uint64_t size) {
 
 bool writeFile(File* file, const void* buffer, uint64_t size) {
   return std::fwrite(buffer, 1, size, file->stream) == size;
+}
+
+RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination) {
+  if (_fseeki64(source->stream, static_cast<long long>(offset), SEEK_SET) != 0)
+    return RangeCopy::ReadFailed;
+  constexpr uint64_t blockSize = 1 << 20;
+  std::vector<char> block(length < blockSize ? length : blockSize);
+  while (length > 0) {
+    size_t step = length < block.size() ? static_cast<size_t>(length) : block.size();
+    size_t n = std::fread(block.data(), 1, step, source->stream);
+    if (n == 0)
+      return RangeCopy::ReadFailed;
+    if (std::fwrite(block.data(), 1, n, destination->stream) != n)
+      return RangeCopy::WriteFailed;
+    length -= n;
+  }
+  return RangeCopy::Done;
 }
 
 bool closeFile(File* file) {

@@ -2,6 +2,10 @@
 //
 //   isotool ls IMAGE   prints every path of the image, one per line, in the
 //                      order of the image's path index (directories end in /)
+//   isotool extract IMAGE [IMAGE_PATH] DEST
+//                      extracts IMAGE_PATH (default "/", the whole image) into
+//                      DEST, listing each folder and file on standard output;
+//                      the exit status is the extraction's result code
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +17,9 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: isotool ls IMAGE\n", stderr);
+  std::fputs("usage: isotool ls IMAGE\n"
+             "       isotool extract IMAGE [IMAGE_PATH] DEST\n",
+             stderr);
   return 2;
 }
 
@@ -46,10 +52,25 @@ int list(const char* image) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+int extract(const char* image, const char* imagePath, const char* destination) {
+  Platform::setLastSystemError(0);
+  Common::IsoImage iso{Common::string(image)};
+  if (!iso.valid())
+    return reportOpenFailure(image, Platform::lastSystemError());
+  iso.verbose = true;
+  int result = iso.extract(Common::string(imagePath), Common::string(destination));
+  std::fflush(stdout);
+  return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "ls") == 0)
     return list(argv[2]);
+  if (argc == 4 && std::strcmp(argv[1], "extract") == 0)
+    return extract(argv[2], "/", argv[3]);
+  if (argc == 5 && std::strcmp(argv[1], "extract") == 0)
+    return extract(argv[2], argv[3], argv[4]);
   return usage();
 }
