@@ -20,6 +20,16 @@ char* newText(const char* bytes, uint64_t length) {
   return text;
 }
 
+// Plain forward scan with a memory comparison at each candidate position.
+uint64_t findBytes(const char* text, uint64_t len, const char* pattern, uint64_t m, uint64_t from) {
+  if (len < m || from > len - m)
+    return m == 0 && from <= len ? from : string::npos;
+  for (uint64_t p = from; p <= len - m; ++p)
+    if (std::memcmp(text + p, pattern, m) == 0)
+      return p;
+  return string::npos;
+}
+
 unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Compares like strcmp: up to the first difference or the first NUL.
@@ -106,25 +116,11 @@ string& string::operator=(char c) { return c ? assign(&c, 1) : assign("", 0); }
 void string::clear() { assign("", 0); }
 
 uint64_t string::find(const char* pattern, uint64_t from) const {
-  uint64_t m = std::strlen(pattern);
-  uint64_t len = length();
-  if (len < m || from > len - m)
-    return m == 0 && from <= len ? from : npos;
-  for (uint64_t p = from; p <= len - m; ++p)
-    if (std::memcmp(text_ + p, pattern, m) == 0)
-      return p;
-  return npos;
+  return findBytes(text_, length(), pattern, std::strlen(pattern), from);
 }
 
 uint64_t string::find(const string& pattern, uint64_t from) const {
-  uint64_t m = pattern.length();
-  uint64_t len = length();
-  if (len < m || from > len - m)
-    return m == 0 && from <= len ? from : npos;
-  for (uint64_t p = from; p <= len - m; ++p)
-    if (std::memcmp(text_ + p, pattern.text_, m) == 0)
-      return p;
-  return npos;
+  return findBytes(text_, length(), pattern.text_, pattern.length(), from);
 }
 
 uint64_t string::rfind(const char* pattern, uint64_t from) const {
