@@ -2,7 +2,7 @@
 // and indexed at open, so this is the cost the wizard pays when the user
 // picks an image. The images are made by bench/iso_bench.sh, which names
 // their folder in TARNWICK_BENCH_IMAGES.
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Copying a string shares its buffer: the time must not grow with its length.
-#include "common/string.h"
+#include "common/base/string.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "common/iso_image.h"
-#include "common/shared_ptr.h"
-#include "common/string.h"
-#include "common/xml_node.h"
+#include "common/iso/iso_image.h"
+#include "common/base/shared_ptr.h"
+#include "common/base/string.h"
+#include "common/xml/xml_node.h"
 
 class CVrxXMLReader;
 

@@ -3,9 +3,9 @@
 
 #include "media/source_media.h"
 
-#include "common/filesystem.h"
-#include "common/parse_xml.h"
-#include "common/read_file.h"
+#include "common/copy/filesystem.h"
+#include "common/xml/parse_xml.h"
+#include "common/base/read_file.h"
 #include "platform/program_directory.h"
 
 std::string SourceMedia::OverridePath(const std::string& productId) {

@@ -2,9 +2,9 @@
 
 #include "media/source_media.h"
 
-#include "common/output_stream_to_file.h"
+#include "common/base/output_stream_to_file.h"
 #include "media/temporary_file.h"
-#include "media/vrx_xml_reader.h"
+#include "common/xml/vrx_xml_reader.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 

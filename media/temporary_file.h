@@ -2,7 +2,7 @@
 // A unique name for a temporary file, for readers that need a file on disk
 // holding something taken out of an image. No file is made here.
 
-#include "common/string.h"
+#include "common/base/string.h"
 
 class TemporaryFile {
 public:

@@ -1,6 +1,6 @@
 #include "wizard/language_codes.h"
 
-#include "common/string.h"
+#include "common/base/string.h"
 #include "platform/locale.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "common/global_static_allocator.h"
+#include "common/base/global_static_allocator.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/global_static_allocator.h"
-#include "common/string.h"
+#include "common/base/global_static_allocator.h"
+#include "common/base/string.h"
 
 namespace Common {
 

@@ -1,4 +1,4 @@
-#include "common/input_stream_from_file.h"
+#include "common/base/input_stream_from_file.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "common/input_stream.h"
+#include "common/base/input_stream.h"
 
 namespace Common {
 

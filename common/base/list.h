@@ -7,7 +7,7 @@
 #include <new>
 #include <utility>
 
-#include "common/default_allocator.h"
+#include "common/base/default_allocator.h"
 
 namespace Common {
 

@@ -9,10 +9,10 @@
 
 #include <set>
 
-#include "common/convertible.h"
-#include "common/default_allocator.h"
-#include "common/list.h"
-#include "common/pair.h"
+#include "common/base/convertible.h"
+#include "common/base/default_allocator.h"
+#include "common/base/list.h"
+#include "common/base/pair.h"
 
 namespace Common {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/global_static_allocator.h"
+#include "common/base/global_static_allocator.h"
 
 namespace Common {
 

@@ -1,4 +1,4 @@
-#include "common/output_stream_to_file.h"
+#include "common/base/output_stream_to_file.h"
 
 #include "platform/stdio_file.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdio>
 
-#include "common/output_stream.h"
+#include "common/base/output_stream.h"
 
 namespace Common {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/convertible.h"
+#include "common/base/convertible.h"
 
 namespace Common {
 

@@ -1,6 +1,6 @@
-#include "common/read_file.h"
+#include "common/base/read_file.h"
 
-#include "common/input_stream_from_file.h"
+#include "common/base/input_stream_from_file.h"
 
 namespace Common {
 namespace Filesystem {

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/string.h"
+#include "common/base/string.h"
 
 namespace Common {
 namespace Filesystem {

@@ -1,4 +1,4 @@
-#include "common/recursive_process_mutex.h"
+#include "common/base/recursive_process_mutex.h"
 
 namespace Common::Synchronization {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "common/non_copyable.h"
+#include "common/base/non_copyable.h"
 #include "platform/critical_section.h"
 
 namespace Common::Synchronization {

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/non_copyable.h"
+#include "common/base/non_copyable.h"
 
 namespace Common::Synchronization {
 

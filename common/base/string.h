@@ -94,4 +94,4 @@ private:
 
 } // namespace Common
 
-#include "common/list.h"
+#include "common/base/list.h"

@@ -1,9 +1,9 @@
-#include "common/copy_thread.h"
+#include "common/copy/copy_thread.h"
 
 #include <memory>
 
-#include "common/filesystem.h"
-#include "common/scoped_mutex_lock.h"
+#include "common/copy/filesystem.h"
+#include "common/base/scoped_mutex_lock.h"
 #include "platform/file_system.h"
 
 namespace Common::Filesystem {

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "common/copy_result.h"
-#include "common/recursive_process_mutex.h"
-#include "common/string.h"
-#include "common/threadable.h"
-#include "common/wildcard_pattern.h"
+#include "common/copy/copy_result.h"
+#include "common/base/recursive_process_mutex.h"
+#include "common/base/string.h"
+#include "common/base/threadable.h"
+#include "common/copy/wildcard_pattern.h"
 
 namespace Common::Filesystem {
 

@@ -1,4 +1,4 @@
-#include "common/filesystem.h"
+#include "common/copy/filesystem.h"
 
 #include "platform/file_system.h"
 
@@ -63,5 +63,56 @@ string lastComponent(const string& path) {
 list<string> listDirectories(string directory) { return listEntries(directory, true); }
 
 list<string> listFiles(string directory) { return listEntries(directory, false); }
+
+bool createDirectories(string path) {
+  path.replaceAll("/", "\\");
+  collapseDoubledBackslashes(path);
+  ensureTrailingBackslash(path);
+  if (path == "\\")
+    return true;
+
+  // The parent keeps a backslash after each piece: E:\a\b\ has the parent E:\a\.
+  list<string> pieces = path.split("\\");
+  pieces.pop_back();
+  pieces.pop_back();
+  string parent;
+  for (const string& piece : pieces)
+    parent += piece + "\\";
+
+  if (!parent.empty() && !isDirectory(parent) && !createDirectories(parent))
+    return false;
+  // Something may already be there; only what exists afterwards counts.
+  Platform::createDirectory(path.c_str());
+  return isDirectory(path);
+}
+
+bool removeFile(string path) {
+  collapseDoubledBackslashes(path);
+  return Platform::deleteFile(path.c_str());
+}
+
+bool removeDirectory(string path) {
+  ensureTrailingBackslash(path);
+  collapseDoubledBackslashes(path);
+  return Platform::removeDirectory(path.c_str());
+}
+
+bool removeTree(string path) {
+  path.replaceAll("\\", "/");
+  path.replaceAll("//", "/");
+  // An empty path would become the root of the current drive below and
+  // take the whole drive with it.
+  if (path.empty())
+    return false;
+  if (isFile(path))
+    return removeFile(path);
+  // What cannot be removed below stays; the final removal of this directory
+  // then fails and tells the caller.
+  for (const string& name : listDirectories(path))
+    removeTree(path + "/" + name + "/");
+  for (const string& name : listFiles(path))
+    removeFile(path + "/" + name);
+  return removeDirectory(path);
+}
 
 } // namespace Common::Filesystem

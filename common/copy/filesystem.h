@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "common/list.h"
-#include "common/string.h"
+#include "common/base/list.h"
+#include "common/base/string.h"
 
 namespace Common::Filesystem {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "common/list.h"
-#include "common/string.h"
+#include "common/base/list.h"
+#include "common/base/string.h"
 
 namespace Common::Filesystem {
 

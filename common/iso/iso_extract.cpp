@@ -1,12 +1,12 @@
 // Taking files and trees out of an image onto disk: the image counterpart of
 // the copy engine, with the same request rules and result codes.
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 
 #include <cstdio>
 
-#include "common/copy_result.h"
-#include "common/filesystem.h"
-#include "common/wildcard_pattern.h"
+#include "common/copy/copy_result.h"
+#include "common/copy/filesystem.h"
+#include "common/copy/wildcard_pattern.h"
 #include "platform/file_system.h"
 
 namespace Common {

@@ -1,7 +1,7 @@
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 
-#include "common/iso_reader.h"
-#include "common/memory_file.h"
+#include "common/iso/iso_reader.h"
+#include "common/iso/memory_file.h"
 
 namespace Common {
 

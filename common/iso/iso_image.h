@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "common/copy_result.h"
-#include "common/iso_directory_record.h"
-#include "common/list.h"
-#include "common/map.h"
-#include "common/string.h"
-#include "common/wildcard_pattern.h"
+#include "common/copy/copy_result.h"
+#include "common/iso/iso_records.h"
+#include "common/base/list.h"
+#include "common/base/map.h"
+#include "common/base/string.h"
+#include "common/copy/wildcard_pattern.h"
 
 namespace Common {
 

@@ -1,4 +1,4 @@
-#include "common/iso_reader.h"
+#include "common/iso/iso_reader.h"
 
 #include <cstring>
 

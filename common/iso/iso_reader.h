@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/boot_entry.h"
-#include "common/iso_directory_record.h"
-#include "common/iso_volume_descriptor.h"
-#include "common/memory_file.h"
-#include "common/string.h"
+#include "common/iso/iso_records.h"
+#include "common/iso/memory_file.h"
+#include "common/base/string.h"
 
 namespace Common {
 

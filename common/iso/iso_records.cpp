@@ -1,4 +1,4 @@
-#include "common/iso_directory_record.h"
+#include "common/iso/iso_records.h"
 
 namespace Common {
 
@@ -15,5 +15,12 @@ string IsoDirectoryRecord::identifierName() const {
 }
 
 string IsoDirectoryRecord::entryName() const { return parent ? identifierName() : string(); }
+
+bool IsoVolumeDescriptor::isJoliet() const {
+  if (volumeFlags & 1)
+    return false;
+  return escapeSequences[0] == 0x25 && escapeSequences[1] == 0x2F &&
+         (escapeSequences[2] == 0x40 || escapeSequences[2] == 0x43 || escapeSequences[2] == 0x45);
+}
 
 } // namespace Common

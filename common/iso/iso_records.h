@@ -1,10 +1,27 @@
 #pragma once
+// The records an ISO 9660 image is made of, as the reader keeps them: volume
+// descriptors, directory records with their children, descriptor dates and
+// the default El Torito boot entry.
+
 #include <cstdint>
 #include <vector>
 
-#include "common/string.h"
+#include "common/base/string.h"
 
 namespace Common {
+
+// A volume descriptor's 17-byte date and time.
+struct IsoDateTime {
+  uint16_t year = 0;
+  uint8_t month = 0;
+  uint8_t day = 0;
+  uint8_t hour = 0;
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  uint8_t hundredths = 0;
+  // Offset from GMT in 15-minute steps, the raw byte.
+  uint8_t gmtOffset = 0;
+};
 
 // One entry of an image's directory tree, with its children once read.
 struct IsoDirectoryRecord {
@@ -32,6 +49,52 @@ struct IsoDirectoryRecord {
   string entryName() const;
   // The same name whether or not the record is linked to a parent yet.
   string identifierName() const;
+};
+
+// The fields of a primary or supplementary volume descriptor.
+struct IsoVolumeDescriptor {
+  uint8_t volumeFlags = 0;
+  uint8_t systemIdentifier[32] = {};
+  uint8_t volumeIdentifier[32] = {};
+  uint32_t volumeSpaceSize = 0;
+  // All zero for a primary descriptor.
+  uint8_t escapeSequences[32] = {};
+  uint16_t volumeSetSize = 0;
+  uint16_t volumeSequenceNumber = 0;
+  uint16_t logicalBlockSize = 0;
+  uint32_t pathTableSize = 0;
+  uint32_t typeLPathTable = 0;
+  uint32_t optionalTypeLPathTable = 0;
+  uint32_t typeMPathTable = 0;
+  uint32_t optionalTypeMPathTable = 0;
+  IsoDirectoryRecord root;
+  uint8_t volumeSetIdentifier[128] = {};
+  uint8_t publisherIdentifier[128] = {};
+  uint8_t dataPreparerIdentifier[128] = {};
+  uint8_t applicationIdentifier[128] = {};
+  uint8_t copyrightFileIdentifier[37] = {};
+  uint8_t abstractFileIdentifier[37] = {};
+  uint8_t bibliographicFileIdentifier[37] = {};
+  IsoDateTime creation;
+  IsoDateTime modification;
+  IsoDateTime expiration;
+  IsoDateTime effective;
+  uint8_t fileStructureVersion = 0;
+  uint8_t applicationUse[512] = {};
+
+  // Not flagged as using non-registered escape sequences, and announcing
+  // UCS-2 level 1, 2 or 3.
+  bool isJoliet() const;
+};
+
+// The default entry of an El Torito boot catalog.
+struct BootEntry {
+  bool bootable = false;
+  uint8_t mediaType = 0;
+  uint16_t loadSegment = 0;
+  uint8_t systemType = 0;
+  uint16_t sectorCount = 0;
+  uint32_t loadRba = 0;
 };
 
 } // namespace Common

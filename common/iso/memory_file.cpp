@@ -1,4 +1,4 @@
-#include "common/memory_file.h"
+#include "common/iso/memory_file.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "common/string.h"
+#include "common/base/string.h"
 
 namespace Common {
 

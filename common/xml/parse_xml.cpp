@@ -1,4 +1,4 @@
-#include "common/parse_xml.h"
+#include "common/xml/parse_xml.h"
 
 namespace Common {
 

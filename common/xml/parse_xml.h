@@ -5,9 +5,9 @@
 // are cut out as text first, entities are left as written, and end tag names
 // are not checked. Nothing is reported; the caller looks for what it needs.
 
-#include "common/shared_ptr.h"
-#include "common/string.h"
-#include "common/xml_node.h"
+#include "common/base/shared_ptr.h"
+#include "common/base/string.h"
+#include "common/xml/xml_node.h"
 
 namespace Common {
 

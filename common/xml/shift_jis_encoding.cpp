@@ -1,4 +1,4 @@
-#include "media/shift_jis_encoding.h"
+#include "common/xml/shift_jis_encoding.h"
 
 #include "platform/shift_jis.h"
 

@@ -1,4 +1,4 @@
-#include "media/vrx_xml_node.h"
+#include "common/xml/vrx_xml_node.h"
 
 #include <cstring>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "media/vrx_xml_parse_state.h"
+#include "common/xml/vrx_xml_parse_state.h"
 
-#include "media/shift_jis_encoding.h"
+#include "common/xml/shift_jis_encoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <expat.h>
 #include <memory>
 
-#include "media/vrx_xml_node.h"
+#include "common/xml/vrx_xml_node.h"
 
 class VrxXmlParseState {
 public:

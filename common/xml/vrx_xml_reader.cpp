@@ -1,6 +1,6 @@
-#include "media/vrx_xml_reader.h"
+#include "common/xml/vrx_xml_reader.h"
 
-#include "media/vrx_xml_parse_state.h"
+#include "common/xml/vrx_xml_parse_state.h"
 #include "platform/file_system.h"
 #include "platform/user_locale.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "media/vrx_xml_node.h"
+#include "common/xml/vrx_xml_node.h"
 
 class CVrxXMLReader {
 public:

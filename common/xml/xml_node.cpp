@@ -1,4 +1,4 @@
-#include "common/xml_node.h"
+#include "common/xml/xml_node.h"
 
 namespace Common {
 

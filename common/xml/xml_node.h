@@ -4,10 +4,10 @@
 // held through shared pointers, so one child may sit in several lists and
 // lives as long as someone points at it.
 
-#include "common/list.h"
-#include "common/map.h"
-#include "common/shared_ptr.h"
-#include "common/string.h"
+#include "common/base/list.h"
+#include "common/base/map.h"
+#include "common/base/shared_ptr.h"
+#include "common/base/string.h"
 
 namespace Common {
 

@@ -1,6 +1,6 @@
 #include "media/source_media.h"
 
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 #include "media/temporary_file.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 #include "platform/system_error.h"
 
 namespace {

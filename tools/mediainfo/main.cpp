@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 #include "media/source_media.h"
 #include "platform/system_error.h"
 #include "wizard/language_codes.h"

@@ -1,7 +1,7 @@
-#include "common/list.h"
-#include "common/map.h"
-#include "common/shared_ptr.h"
-#include "common/string.h"
+#include "common/base/list.h"
+#include "common/base/map.h"
+#include "common/base/shared_ptr.h"
+#include "common/base/string.h"
 
 #include <gtest/gtest.h>
 

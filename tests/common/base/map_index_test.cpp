@@ -1,7 +1,7 @@
 // The map's index must not change anything a caller can see: the results are
 // checked against a plain key-sorted list walked the slow way.
-#include "common/map.h"
-#include "common/string.h"
+#include "common/base/map.h"
+#include "common/base/string.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/recursive_process_mutex.h"
-#include "common/scoped_mutex_lock.h"
+#include "common/base/recursive_process_mutex.h"
+#include "common/base/scoped_mutex_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "common/input_stream_from_file.h"
-#include "common/output_stream_to_file.h"
-#include "common/read_file.h"
+#include "common/base/input_stream_from_file.h"
+#include "common/base/output_stream_to_file.h"
+#include "common/base/read_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/string.h"
+#include "common/base/string.h"
 
 #include <gtest/gtest.h>
 

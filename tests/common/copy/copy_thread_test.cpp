@@ -1,4 +1,4 @@
-#include "common/copy_thread.h"
+#include "common/copy/copy_thread.h"
 #include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "common/filesystem.h"
+#include "common/copy/filesystem.h"
 #include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>

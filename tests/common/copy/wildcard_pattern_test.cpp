@@ -1,4 +1,4 @@
-#include "common/wildcard_pattern.h"
+#include "common/copy/wildcard_pattern.h"
 
 #include <gtest/gtest.h>
 

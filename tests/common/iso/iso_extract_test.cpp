@@ -1,4 +1,4 @@
-#include "common/iso_image.h"
+#include "common/iso/iso_image.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_drive.h"
 

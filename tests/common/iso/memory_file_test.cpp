@@ -1,4 +1,4 @@
-#include "common/memory_file.h"
+#include "common/iso/memory_file.h"
 #include "platform/system_error.h"
 #include "tests/support/temp_dir.h"
 

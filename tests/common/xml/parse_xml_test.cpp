@@ -1,5 +1,5 @@
-#include "common/parse_xml.h"
-#include "common/xml_node.h"
+#include "common/xml/parse_xml.h"
+#include "common/xml/xml_node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/vrx_xml_reader.h"
+#include "common/xml/vrx_xml_reader.h"
 
 #include "tests/support/temp_dir.h"
 
