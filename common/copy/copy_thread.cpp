@@ -2,8 +2,9 @@
 
 #include <memory>
 
-#include "common/copy/filesystem.h"
 #include "common/base/scoped_mutex_lock.h"
+#include "common/copy/copy_request.h"
+#include "common/copy/filesystem.h"
 #include "platform/file_system.h"
 
 namespace Common::Filesystem {
@@ -14,12 +15,32 @@ using Lock = Synchronization::ScopedMutexLock<Synchronization::RecursiveProcessM
 
 constexpr uint64_t largestBlock = 0x100000;
 
-void prepareDirectoryPath(string& path) {
-  ensureTrailingBackslash(path);
-  collapseDoubledBackslashes(path);
-}
-
 } // namespace
+
+class CopyThread::DiskSource : public CopySource {
+public:
+  explicit DiskSource(CopyThread& job) : job_(job) {}
+
+  bool isDirectory(const string& path) override { return Filesystem::isDirectory(path); }
+  bool isFile(const string& path) override { return Filesystem::isFile(path); }
+  char separator() const override { return '\\'; }
+  void prepareDirectory(string& path) override { prepareDirectoryPath(path); }
+  // A single file keeps the form it was given in; copyFile collapses it.
+  void prepareFile(string&) override {}
+  list<string> directories(const string& directory) override { return listDirectories(directory); }
+  list<string> files(const string& directory) override { return listFiles(directory); }
+  uint64_t fileSize(const string& path) override { return Filesystem::fileSize(path); }
+  CopyResult copyFile(const string& source, const string& destination) override {
+    return job_.copyFile(source, destination);
+  }
+  void planned(uint64_t files, uint64_t bytes) override {
+    job_.totalFiles_ = files;
+    job_.totalBytes_ = bytes;
+  }
+
+private:
+  CopyThread& job_;
+};
 
 CopyThread::CopyThread(const string& source, const string& destination)
     : source_(source), destination_(destination), running_(true) {
@@ -36,7 +57,8 @@ CopyThread::~CopyThread() = default;
 
 unsigned char CopyThread::run() {
   running_ = true;
-  result_ = copyRequest();
+  DiskSource disk(*this);
+  result_ = copyRequest(disk, source_, destination_);
   running_ = false;
   return result_;
 }
@@ -46,95 +68,6 @@ CopyStatus CopyThread::status() {
   // A deep copy: the text's shared count must not be touched from two threads.
   return CopyStatus{result_,     totalFiles_, filesDone_,
                     totalBytes_, bytesDone_,  string(currentFile_.c_str(), currentFile_.length())};
-}
-
-CopyResult CopyThread::copyRequest() {
-  string source = source_;
-  string destination = destination_;
-  WildcardPattern pattern;
-  WildcardPattern destinationPattern;
-  const bool sourceIsDirectory = isDirectory(source);
-  const bool sourceIsFile = isFile(source);
-  const bool sourceHasWildcard = parseWildcard(source, pattern);
-  const bool destinationIsDirectory = isDirectory(destination);
-  const bool destinationIsFile = isFile(destination);
-
-  if (parseWildcard(destination, destinationPattern))
-    return WildcardInDestination;
-
-  if (sourceHasWildcard) {
-    if (!destinationIsDirectory)
-      return WildcardNeedsDirectory;
-    source = source.substr(0, source.rfind("\\") + 1);
-    prepareDirectoryPath(source);
-    prepareDirectoryPath(destination);
-    countTree(source, true, pattern);
-    return copyTree(source, destination, true, pattern);
-  }
-
-  const WildcardPattern none;
-  if (sourceIsDirectory) {
-    if (destinationIsDirectory) {
-      countTree(source, false, none);
-      return copyTree(source, destination, false, none);
-    }
-    if (destinationIsFile)
-      return DestinationIsFile;
-    prepareDirectoryPath(source);
-    prepareDirectoryPath(destination);
-    countTree(source, false, none);
-    if (!createDirectories(destination))
-      return DirectoryCreateFailed;
-    return copyTree(source, destination, false, none);
-  }
-
-  if (!sourceIsFile)
-    return SourceMissing;
-
-  if (destinationIsDirectory) {
-    ensureTrailingBackslash(destination);
-    destination += lastComponent(source);
-  }
-  totalFiles_ = 1;
-  totalBytes_ = fileSize(source);
-  return copyFile(source, destination);
-}
-
-CopyResult CopyThread::copyTree(string source, string destination, bool wildcardOn, const WildcardPattern& pattern) {
-  prepareDirectoryPath(source);
-  prepareDirectoryPath(destination);
-  const WildcardPattern none;
-  CopyResult code = Ok;
-  // Subdirectories go before the files of the same directory; the first
-  // failure stops everything after it, and what was copied stays.
-  for (const string& name : listDirectories(source)) {
-    if ((wildcardOn && !matches(name, pattern)) || code != Ok)
-      continue;
-    if (!createDirectories(destination + name))
-      code = DirectoryCreateFailed;
-    else
-      code = copyTree(source + name, destination + name, false, none);
-  }
-  for (const string& name : listFiles(source)) {
-    if ((wildcardOn && !matches(name, pattern)) || code != Ok)
-      continue;
-    code = copyFile(source + name, destination + name);
-  }
-  return code;
-}
-
-void CopyThread::countTree(string source, bool wildcardOn, const WildcardPattern& pattern) {
-  prepareDirectoryPath(source);
-  const WildcardPattern none;
-  for (const string& name : listDirectories(source))
-    if (!wildcardOn || matches(name, pattern))
-      countTree(source + name, false, none);
-  for (const string& name : listFiles(source)) {
-    if (wildcardOn && !matches(name, pattern))
-      continue;
-    totalFiles_ += 1;
-    totalBytes_ += fileSize(source + name);
-  }
 }
 
 CopyResult CopyThread::copyFile(string source, string destination) {

@@ -5,11 +5,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "common/copy/copy_result.h"
 #include "common/base/recursive_process_mutex.h"
 #include "common/base/string.h"
 #include "common/base/threadable.h"
-#include "common/copy/wildcard_pattern.h"
+#include "common/copy/copy_result.h"
 
 namespace Common::Filesystem {
 
@@ -35,9 +34,9 @@ public:
   bool running() const { return running_.load(std::memory_order_relaxed); }
 
 private:
-  CopyResult copyRequest();
-  CopyResult copyTree(string source, string destination, bool wildcardOn, const WildcardPattern& pattern);
-  void countTree(string source, bool wildcardOn, const WildcardPattern& pattern);
+  // The file system as the request's source; it moves the bytes and keeps
+  // the job's counters.
+  class DiskSource;
   CopyResult copyFile(string source, string destination);
 
   Synchronization::RecursiveProcessMutex mutex_;

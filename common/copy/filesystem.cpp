@@ -7,8 +7,7 @@ namespace Common::Filesystem {
 namespace {
 
 list<string> listEntries(string directory, bool directories) {
-  ensureTrailingBackslash(directory);
-  collapseDoubledBackslashes(directory);
+  prepareDirectoryPath(directory);
   list<string> names;
   Platform::DirectoryEntry entry;
   Platform::DirectorySearch* search = Platform::findFirstEntry(directory.c_str(), entry);
@@ -55,6 +54,11 @@ void ensureTrailingBackslash(string& path) {
 
 void collapseDoubledBackslashes(string& path) { path.replaceAll("\\\\", "\\"); }
 
+void prepareDirectoryPath(string& path) {
+  ensureTrailingBackslash(path);
+  collapseDoubledBackslashes(path);
+}
+
 string lastComponent(const string& path) {
   uint64_t backslash = path.rfind("\\");
   return backslash == string::npos ? path : path.substr(backslash + 1);
@@ -92,8 +96,7 @@ bool removeFile(string path) {
 }
 
 bool removeDirectory(string path) {
-  ensureTrailingBackslash(path);
-  collapseDoubledBackslashes(path);
+  prepareDirectoryPath(path);
   return Platform::removeDirectory(path.c_str());
 }
 

@@ -19,6 +19,9 @@ uint64_t fileSize(const string& path);
 void ensureTrailingBackslash(string& path);
 // Each "\\" becomes "\", in one pass from the left.
 void collapseDoubledBackslashes(string& path);
+// Both of the above, in that order: the form a directory path is listed and
+// has names appended in.
+void prepareDirectoryPath(string& path);
 // The text after the last backslash, or the whole path when it has none.
 string lastComponent(const string& path);
 

@@ -1,57 +1,62 @@
-// Taking files and trees out of an image onto disk: the image counterpart of
-// the copy engine, with the same request rules and result codes.
+// Taking files and trees out of an image onto disk: the image as the source
+// of a copy request, under the copy engine's rules and result codes.
 #include "common/iso/iso_image.h"
 
 #include <cstdio>
 
-#include "common/copy/copy_result.h"
+#include "common/copy/copy_request.h"
 #include "common/copy/filesystem.h"
-#include "common/copy/wildcard_pattern.h"
+#include "common/iso/iso_layout.h"
 #include "platform/file_system.h"
 
 namespace Common {
 
 using namespace Filesystem;
 
-namespace {
-
-constexpr uint64_t sectorSize = 2048;
-
-// Forward slashes, no doubled ones, no leading one: the form of the listing.
-string normalizedImagePath(string path) {
-  path.replaceAll("\\", "/");
-  path.replaceAll("//", "/");
-  if (!path.empty() && path[0] == '/')
-    path = path.substr(1);
-  return path;
-}
-
-void ensureTrailingSlash(string& path) {
-  if (path.empty() || (path[path.length() - 1] != '/' && path[path.length() - 1] != '\\'))
-    path += "/";
-}
-
-void prepareDestinationDirectory(string& path) {
-  ensureTrailingBackslash(path);
-  collapseDoubledBackslashes(path);
-}
-
-} // namespace
-
-class IsoImage::ExtractionSource {
+// The image's tree as a copy source. The image file is opened on the first
+// file extracted and kept open for the rest of the request.
+class IsoImage::ExtractionSource : public CopySource {
 public:
-  explicit ExtractionSource(const string& path) : path_(path), file_(nullptr), size_(0) {}
-  ~ExtractionSource() {
+  explicit ExtractionSource(IsoImage& image) : image_(image), file_(nullptr), size_(0) {}
+  ~ExtractionSource() override {
     if (file_)
       Platform::closeFile(file_);
   }
   ExtractionSource(const ExtractionSource&) = delete;
   ExtractionSource& operator=(const ExtractionSource&) = delete;
 
+  // A path that names nothing is neither, so a request for it ends as the
+  // copy engine's does for a missing source.
+  bool isDirectory(const string& path) override {
+    const IsoDirectoryRecord* record = image_.find(path);
+    return record && record->isDirectory();
+  }
+  bool isFile(const string& path) override { return image_.isFile(path); }
+  char separator() const override { return '/'; }
+  void prepareDirectory(string& path) override {
+    if (path.empty() || (path[path.length() - 1] != '/' && path[path.length() - 1] != '\\'))
+      path += "/";
+    path = normalizePath(path);
+  }
+  void prepareFile(string& path) override { path = normalizePath(path); }
+  list<string> directories(const string& directory) override { return image_.listDirectories(directory); }
+  list<string> files(const string& directory) override { return image_.listFiles(directory); }
+  uint64_t fileSize(const string& path) override {
+    const IsoDirectoryRecord* record = image_.find(path);
+    return record ? record->dataLength : 0;
+  }
+  CopyResult copyFile(const string& source, const string& destination) override {
+    return image_.extractFile(*this, source, destination);
+  }
+  void reachedFolder(const string& path) override {
+    if (image_.verbose)
+      std::printf("Folder:\t%s\n", path.c_str());
+  }
+
   // Null when the image file cannot be opened.
   Platform::File* file() {
     if (!file_) {
-      file_ = Platform::openFile(path_.c_str(), Platform::OpenMode::Read);
+      file_ = Platform::openFile(image_.path().c_str(), Platform::OpenMode::Read);
       if (file_)
         size_ = Platform::fileLength(file_);
     }
@@ -60,102 +65,28 @@ public:
   uint64_t size() const { return size_; }
 
 private:
-  string path_;
+  IsoImage& image_;
   Platform::File* file_;
   uint64_t size_;
 };
 
 CopyResult IsoImage::extract(string source, string destination) {
-  IsoDirectoryRecord* record = find(source);
-  WildcardPattern pattern;
-  WildcardPattern destinationPattern;
-  const bool sourceHasWildcard = parseWildcard(source, pattern);
-  const bool destinationIsDirectory = isDirectory(destination);
-  const bool destinationIsFile = Filesystem::isFile(destination);
-  if (parseWildcard(destination, destinationPattern))
-    return WildcardInDestination;
-
-  if (sourceHasWildcard) {
-    if (!destinationIsDirectory)
-      return WildcardNeedsDirectory;
-    source = normalizedImagePath(source);
-    source = source.substr(0, source.rfind("/") + 1);
-    ensureTrailingSlash(source);
-    prepareDestinationDirectory(destination);
-    ExtractionSource image(path_);
-    return extractTree(image, source, destination, true, pattern);
-  }
-
-  // A path that names nothing is refused as the copy engine refuses a
-  // missing source, rather than passing for an empty directory.
-  if (!record)
-    return SourceMissing;
-
-  ExtractionSource image(path_);
-  const WildcardPattern none;
-  if (record->isDirectory()) {
-    if (destinationIsDirectory)
-      return extractTree(image, source, destination, false, none);
-    if (destinationIsFile)
-      return DestinationIsFile;
-    ensureTrailingSlash(source);
-    source = normalizedImagePath(source);
-    prepareDestinationDirectory(destination);
-    if (!createDirectories(destination))
-      return DirectoryCreateFailed;
-    return extractTree(image, source, destination, false, none);
-  }
-
-  source = normalizedImagePath(source);
-  if (destinationIsDirectory) {
-    ensureTrailingBackslash(destination);
-    uint64_t slash = source.rfind("/");
-    destination += slash == string::npos ? source : source.substr(slash + 1);
-  }
-  return extractFile(image, source, destination);
+  ExtractionSource image(*this);
+  return copyRequest(image, source, destination);
 }
 
 CopyResult IsoImage::extractTree(string source, string destination, bool wildcardOn, const WildcardPattern& pattern) {
-  ExtractionSource image(path_);
-  return extractTree(image, source, destination, wildcardOn, pattern);
+  ExtractionSource image(*this);
+  return copyTree(image, source, destination, wildcardOn, pattern);
 }
 
 CopyResult IsoImage::extractFile(string source, string destination) {
-  ExtractionSource image(path_);
+  ExtractionSource image(*this);
   return extractFile(image, source, destination);
 }
 
-CopyResult IsoImage::extractTree(ExtractionSource& image, string source, string destination, bool wildcardOn,
-                                 const WildcardPattern& pattern) {
-  ensureTrailingSlash(source);
-  source = normalizedImagePath(source);
-  prepareDestinationDirectory(destination);
-  const WildcardPattern none;
-  CopyResult code = Ok;
-  // Directories come before the files of the same directory and are made
-  // before their contents; the first failure ends everything after it.
-  for (const string& name : listDirectories(source)) {
-    if (wildcardOn && !matches(name, pattern))
-      continue;
-    if (verbose)
-      std::printf("Folder:\t%s\n", (source + name).c_str());
-    if (code != Ok)
-      continue;
-    if (!createDirectories(destination + name))
-      code = DirectoryCreateFailed;
-    else
-      code = extractTree(image, source + name, destination + name, false, none);
-  }
-  for (const string& name : listFiles(source)) {
-    if ((wildcardOn && !matches(name, pattern)) || code != Ok)
-      continue;
-    code = extractFile(image, source + name, destination + name);
-  }
-  return code;
-}
-
 CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string destination) {
-  source = normalizedImagePath(source);
+  source = normalizePath(source);
   collapseDoubledBackslashes(destination);
   const IsoDirectoryRecord* record = valid_ ? find(source) : nullptr;
   if (!record)
@@ -165,7 +96,7 @@ CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string 
   // system, not through a mapped window and a string: staging them in
   // memory made extraction several times slower than a plain tree copy and
   // held up to a whole chunk of the file in memory.
-  const uint64_t offset = record->extent * sectorSize;
+  const uint64_t offset = record->extent * IsoLayout::SectorSize;
   const uint64_t length = record->dataLength;
   Platform::File* input = image.file();
   // Data said to lie past the end of the image is not there to read.

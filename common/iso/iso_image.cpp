@@ -1,16 +1,13 @@
 #include "common/iso/iso_image.h"
 
+#include "common/iso/iso_layout.h"
 #include "common/iso/iso_reader.h"
 #include "common/iso/memory_file.h"
+#include "platform/system_error.h"
 
 namespace Common {
 
-namespace {
-
-// File data always sits in 2048-byte sectors.
-constexpr uint64_t SectorSize = 2048;
-
-} // namespace
+using IsoLayout::SectorSize;
 
 IsoImage::IsoImage(const string& path)
     : verbose(false), valid_(false), path_(path), reader_(new IsoReader), readerCount_(new int32_t(1)), nextOffset_(0),
@@ -63,15 +60,33 @@ void IsoImage::buildPathMap(IsoDirectoryRecord& record, const string& prefix) {
       buildPathMap(child, key);
 }
 
+const std::string& IsoImage::reason() const { return reader_->reason; }
+
+std::string IsoImage::failure() const {
+  if (valid_)
+    return std::string();
+  const int error = reader_->systemError;
+  if (error != 0)
+    return "error " + std::to_string(error) + ": " + Platform::systemErrorText(error);
+  std::string text = "the file is damaged or not an ISO 9660 image";
+  if (!reader_->reason.empty())
+    text += ": " + reader_->reason;
+  return text;
+}
+
+string IsoImage::normalizePath(string path) {
+  path.replaceAll("\\", "/");
+  path.replaceAll("//", "/");
+  if (!path.empty() && path[0] == '/')
+    path = path.substr(1);
+  return path;
+}
+
 IsoDirectoryRecord* IsoImage::find(const string& path) const {
   // A failed image has no tree at all, not even a root.
   if (!valid_)
     return nullptr;
-  string name = path;
-  name.replaceAll("\\", "/");
-  name.replaceAll("//", "/");
-  if (name.length() > 0 && name.c_str()[0] == '/')
-    name = name.substr(1);
+  const string name = normalizePath(path);
   if (name.empty())
     return &reader_->root;
   auto found = pathMap.find(istring(name));

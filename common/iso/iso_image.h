@@ -8,13 +8,14 @@
 // empty path names the root.
 
 #include <cstdint>
+#include <string>
 
-#include "common/copy/copy_result.h"
-#include "common/iso/iso_records.h"
 #include "common/base/list.h"
 #include "common/base/map.h"
 #include "common/base/string.h"
+#include "common/copy/copy_result.h"
 #include "common/copy/wildcard_pattern.h"
+#include "common/iso/iso_records.h"
 
 namespace Common {
 
@@ -28,6 +29,14 @@ public:
   ~IsoImage();
 
   bool valid() const { return valid_; }
+  // Why an image that opened as a file was refused: which rule failed and
+  // where ("directory at byte 34816 runs past the end of the image"). Empty
+  // for a valid image and when the system could not open the file, whose
+  // error the system keeps.
+  const std::string& reason() const;
+  // One line for the user on why the image did not open: the system's error
+  // code and text, or that the file is damaged or not an image, and why.
+  std::string failure() const;
   const string& path() const { return path_; }
 
   IsoDirectoryRecord* find(const string& path) const;
@@ -54,6 +63,10 @@ public:
   Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
                                      const Filesystem::WildcardPattern& pattern);
   Filesystem::CopyResult extractFile(string source, string destination);
+
+  // The form paths are looked up and listed in: "/" separators, no doubled
+  // ones, no leading one.
+  static string normalizePath(string path);
 
   // Lists each extracted file and visited folder on standard output.
   bool verbose;

@@ -2,35 +2,40 @@
 
 #include <cstring>
 
+#include "common/iso/iso_layout.h"
 #include "platform/system_error.h"
 
 namespace Common {
 
 namespace {
 
-constexpr uint64_t FirstDescriptor = 0x8000;
-constexpr uint64_t DescriptorSize = 2048;
-constexpr uint64_t DescriptorBodySize = 2041;
-constexpr uint16_t RequiredBlockSize = 2048;
-
-[[noreturn]] void malformed() { throw IsoReader::Malformed; }
+using namespace IsoLayout;
 
 // Extraction later turns these names into paths on the key: a name that is
 // empty, "." or "..", or that holds a separator, a drive colon or a NUL could
-// land outside the destination. Joliet forbids all of them anyway.
-bool isSafeName(const string& name) {
-  if (name.empty() || name == "." || name == "..")
-    return false;
+// land outside the destination. Joliet forbids all of them anyway. Gives
+// what is wrong with the name, or "" for a safe one.
+std::string unsafeName(const string& name) {
+  if (name.empty())
+    return "is empty";
+  if (name == "." || name == "..")
+    return std::string("is \"") + name.c_str() + "\"";
   const char* bytes = name.c_str();
   for (uint64_t i = 0; i < name.length(); ++i) {
     char c = bytes[i];
-    if (c == '/' || c == '\\' || c == ':' || c == '\0')
-      return false;
+    if (c == '\0')
+      return "holds a NUL";
+    if (c == '/' || c == '\\' || c == ':')
+      return std::string("holds '") + c + "'";
   }
-  return true;
+  return std::string();
 }
 
 } // namespace
+
+std::string IsoReader::where() const { return std::string(structure_) + " at byte " + std::to_string(structureStart_); }
+
+void IsoReader::malformed(const std::string& rule) const { throw Failure{Malformed, where() + rule}; }
 
 void IsoReader::reset() {
   descriptors.clear();
@@ -41,16 +46,24 @@ void IsoReader::reset() {
 }
 
 bool IsoReader::open(const string& path) {
+  reason.clear();
+  systemError = 0;
   file = MemoryFile(path);
   if (!file.isOpen()) {
+    systemError = Platform::lastSystemError();
     reset();
+    // The system opened the file and found it too small.
+    if (Platform::lastSystemError() == 0)
+      reason =
+          "the file is " + std::to_string(MemoryFile::HeaderCopySize) + " bytes or smaller, too small for an image";
     return false;
   }
   bool parsed = false;
   try {
     parsed = parse();
-  } catch (int) {
+  } catch (const Failure& failure) {
     parsed = false;
+    reason = failure.reason;
   }
   if (!parsed) {
     reset();
@@ -70,12 +83,18 @@ uint8_t IsoReader::readByte() {
   // Large trees (a Joliet tree of a few thousand names already) lie past the
   // header copy: read them from the mapping, but never past the file's end.
   if (at >= file.fileSize())
-    malformed();
+    malformed(" runs past the end of the image");
   uint64_t base = file.mapWindow(at, 1);
   const unsigned char* view = file.viewPointer();
   if (!view || at < base || at - base >= file.viewSize)
-    malformed();
+    malformed(": byte " + std::to_string(at) + " could not be mapped");
   return view[at - base];
+}
+
+void IsoReader::expectZeros(uint64_t count) {
+  for (uint64_t i = 0; i < count; ++i)
+    if (readByte() != 0)
+      malformed(": reserved byte " + std::to_string(position - 1) + " is not zero");
 }
 
 void IsoReader::readBytes(uint8_t* out, uint64_t count) {
@@ -86,7 +105,7 @@ void IsoReader::readBytes(uint8_t* out, uint64_t count) {
 void IsoReader::skip(uint64_t count) {
   // Skipped bytes must exist as much as read ones.
   if (position + count > file.fileSize())
-    malformed();
+    malformed(" runs past the end of the image");
   position += count;
 }
 
@@ -113,7 +132,7 @@ uint16_t IsoReader::readBoth16() {
   uint8_t b[4];
   readBytes(b, 4);
   if (b[0] != b[3] || b[1] != b[2])
-    malformed();
+    malformed(": the two byte orders of the 16-bit field at byte " + std::to_string(position - 4) + " differ");
   return static_cast<uint16_t>(b[0] | b[1] << 8);
 }
 
@@ -122,7 +141,7 @@ uint32_t IsoReader::readBoth32() {
   readBytes(b, 8);
   for (int i = 0; i < 4; ++i)
     if (b[i] != b[7 - i])
-      malformed();
+      malformed(": the two byte orders of the 32-bit field at byte " + std::to_string(position - 8) + " differ");
   return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
          static_cast<uint32_t>(b[3]) << 24;
 }
@@ -138,7 +157,7 @@ IsoDateTime IsoReader::readDateTime() {
     else if (text[i] >= '0' && text[i] <= '9')
       digits[i] = text[i] - '0';
     else
-      malformed();
+      malformed(": the date at byte " + std::to_string(position - 16) + " holds a character that is not a digit");
   }
   auto two = [&](int at) { return static_cast<uint8_t>(digits[at] * 10 + digits[at + 1]); };
   IsoDateTime date;
@@ -154,12 +173,11 @@ IsoDateTime IsoReader::readDateTime() {
 }
 
 void IsoReader::readDescriptor(IsoVolumeDescriptor& d) {
+  const uint64_t start = position - 7;
   d.volumeFlags = readByte();
   readBytes(d.systemIdentifier, 32);
   readBytes(d.volumeIdentifier, 32);
-  for (int i = 0; i < 8; ++i)
-    if (readByte() != 0)
-      malformed();
+  expectZeros(8);
   d.volumeSpaceSize = readBoth32();
   readBytes(d.escapeSequences, 32);
   d.volumeSetSize = readBoth16();
@@ -170,8 +188,10 @@ void IsoReader::readDescriptor(IsoVolumeDescriptor& d) {
   d.optionalTypeLPathTable = readLittle32();
   d.typeMPathTable = readBig32();
   d.optionalTypeMPathTable = readBig32();
+  reading("root directory record", position);
   readByte(); // the root record's own length: it is always read as 34
-  readRecord(d.root, 34);
+  readRecord(d.root, RootRecordSize);
+  reading("volume descriptor", start);
   readBytes(d.volumeSetIdentifier, 128);
   readBytes(d.publisherIdentifier, 128);
   readBytes(d.dataPreparerIdentifier, 128);
@@ -184,18 +204,15 @@ void IsoReader::readDescriptor(IsoVolumeDescriptor& d) {
   d.expiration = readDateTime();
   d.effective = readDateTime();
   d.fileStructureVersion = readByte();
-  if (readByte() != 0)
-    malformed();
+  expectZeros(1);
   readBytes(d.applicationUse, 512);
-  for (int i = 0; i < 653; ++i)
-    if (readByte() != 0)
-      malformed();
+  expectZeros(653);
 }
 
 void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
   record.extendedAttributeLength = readByte();
   if (record.extendedAttributeLength != 0)
-    malformed();
+    malformed(": extended attribute records are not supported");
   record.extent = readBoth32();
   record.dataLength = readBoth32();
   readBytes(record.recordingDateTime, 7);
@@ -206,13 +223,13 @@ void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
   uint8_t n = readByte();
   uint8_t identifier[255];
   readBytes(identifier, n);
-  uint64_t used = 33 + n;
+  uint64_t used = RecordFixedSize + n;
   if (n % 2 == 0) {
     readByte();
     ++used;
   }
   if (used > length)
-    malformed();
+    malformed(": the name of " + std::to_string(n) + " bytes does not fit in a record of " + std::to_string(length));
   record.identifier = string(reinterpret_cast<const char*>(identifier), n);
   uint64_t rest = length - used;
   uint8_t systemUse[255];
@@ -229,26 +246,30 @@ void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
 void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
   if (!directory.isDirectory())
     return;
+  const uint64_t start = blockSize_ * directory.extent;
+  reading("directory", start);
   if (depth > MaxDepth)
-    malformed();
+    malformed(": the directory tree is deeper than " + std::to_string(MaxDepth) + " levels");
   // A directory whose extent is its own or an ancestor's would be read again
   // and again without end.
   for (uint64_t extent : ancestors_)
     if (extent == directory.extent)
-      malformed();
+      malformed(" holds itself");
+  if (start + directory.dataLength > file.fileSize())
+    malformed(" runs past the end of the image");
   // Every directory of a sound image has an extent of its own, so the tree
   // never holds more directory bytes than the file. More means extents are
   // shared, and sharing can multiply the work at every level.
   directoryBytesRead_ += directory.dataLength;
-  uint64_t start = blockSize_ * directory.extent;
-  if (directoryBytesRead_ > file.fileSize() || start + directory.dataLength > file.fileSize())
-    malformed();
+  if (directoryBytesRead_ > file.fileSize())
+    malformed(": directories share their data");
 
   position = start;
   // One record is read into again and again: a fresh one would make (and
   // drop) two empty strings per entry, a large share of opening a big image.
   IsoDirectoryRecord child;
   while (position - start < directory.dataLength) {
+    reading("directory record", position);
     uint8_t length = readByte();
     if (length == 0)
       continue; // the zero-filled end of a sector
@@ -256,8 +277,9 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
     const string& id = child.identifier;
     if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))
       continue; // the directory itself and its parent
-    if (!isSafeName(child.identifierName()))
-      malformed();
+    std::string unsafe = unsafeName(child.identifierName());
+    if (!unsafe.empty())
+      malformed(std::string(": ") + (wideNames_ ? "Joliet name " : "name ") + unsafe);
     directory.children.push_back(child);
   }
   ancestors_.push_back(directory.extent);
@@ -282,17 +304,18 @@ void IsoReader::readBootCatalog() {
   uint64_t sector = static_cast<uint64_t>(bootRecord[64]) | static_cast<uint64_t>(bootRecord[65]) << 8 |
                     static_cast<uint64_t>(bootRecord[66]) << 16 | static_cast<uint64_t>(bootRecord[67]) << 24;
   position = sector * blockSize_;
+  reading("boot catalog", position);
 
   // Validation entry.
   if (readByte() != 1)
     return;
   readByte(); // platform
   if (readLittle16() != 0)
-    malformed();
+    malformed(": reserved bytes are not zero");
   skip(24);       // manufacturer
   readLittle16(); // checksum, not verified
   if (readByte() != 0x55 || readByte() != 0xAA)
-    malformed();
+    malformed(": the key bytes 55 AA are missing");
 
   // Initial/default entry.
   BootEntry entry;
@@ -303,12 +326,10 @@ void IsoReader::readBootCatalog() {
   entry.mediaType = readByte();
   entry.loadSegment = readLittle16();
   entry.systemType = readByte();
-  if (readByte() != 0)
-    malformed();
+  expectZeros(1);
   entry.sectorCount = readLittle16();
   entry.loadRba = readLittle32();
-  if (readByte() != 0)
-    malformed();
+  expectZeros(1);
   bootEntries.push_back(entry);
 }
 
@@ -319,23 +340,26 @@ bool IsoReader::parse() {
   position = FirstDescriptor;
   for (;;) {
     uint64_t start = position;
+    reading("volume descriptor", start);
     uint8_t type = readByte();
     uint8_t identifier[5];
     readBytes(identifier, 5);
     uint8_t version = readByte();
-    if (std::memcmp(identifier, "CD001", 5) != 0)
+    if (std::memcmp(identifier, "CD001", 5) != 0) {
+      reason = where() + " is not marked CD001";
       return false;
+    }
     if (version > 2)
-      throw UnsupportedVersion;
-    if (type == 255)
+      throw Failure{UnsupportedVersion, where() + ": version " + std::to_string(version) + " is not supported"};
+    if (type == DescriptorSetTerminator)
       break;
-    if (type == 0) {
+    if (type == BootRecord) {
       bootRecordSeen = true;
       readBytes(bootRecord, DescriptorBodySize);
-    } else if (type == 1 || type == 2) {
+    } else if (type == PrimaryDescriptor || type == SupplementaryDescriptor) {
       IsoVolumeDescriptor descriptor;
       readDescriptor(descriptor);
-      if (type == 1)
+      if (type == PrimaryDescriptor)
         std::memset(descriptor.escapeSequences, 0, sizeof descriptor.escapeSequences);
       descriptors.push_back(descriptor);
     } else {
@@ -343,8 +367,10 @@ bool IsoReader::parse() {
     }
     position = start + DescriptorSize;
   }
-  if (descriptors.empty())
+  if (descriptors.empty()) {
+    reason = "the image has no primary or supplementary volume descriptor";
     return false;
+  }
 
   // The last Joliet descriptor wins; without one, the first descriptor.
   uint64_t chosen = descriptors.size() - 1;
@@ -352,8 +378,11 @@ bool IsoReader::parse() {
     --chosen;
   selected = chosen;
   const IsoVolumeDescriptor& descriptor = descriptors[selected];
-  if (descriptor.logicalBlockSize != RequiredBlockSize)
+  if (descriptor.logicalBlockSize != SectorSize) {
+    reason = "the logical block size is " + std::to_string(descriptor.logicalBlockSize) + ", not " +
+             std::to_string(SectorSize);
     return false;
+  }
   blockSize_ = descriptor.logicalBlockSize;
   // Names of a tree without Joliet are 8-bit as stored, not UCS-2.
   wideNames_ = descriptor.isJoliet();

@@ -4,11 +4,12 @@
 // it; it is used by one thread at a time.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "common/base/string.h"
 #include "common/iso/iso_records.h"
 #include "common/iso/memory_file.h"
-#include "common/base/string.h"
 
 namespace Common {
 
@@ -17,13 +18,21 @@ public:
   // Codes of the errors raised while parsing and caught by the open.
   static constexpr int Malformed = 1;
   static constexpr int UnsupportedVersion = 2;
+  // What parsing throws: the code and which rule failed where.
+  struct Failure {
+    int code;
+    std::string reason;
+  };
   // Deeper trees are taken as malformed: no disc needs them, and the bound
   // keeps the recursive tree walk's stack use small.
   static constexpr unsigned MaxDepth = 255;
 
-  // Opens the file and parses it; false when either fails.
+  // Opens the file and parses it; false when either fails. When the file
+  // opened but its content was refused, `reason` says why and the system's
+  // error is 0; when the system refused the file, `reason` is empty.
   bool open(const string& path);
-  // Throws an int error code for a malformed structure.
+  // Throws a Failure for a malformed structure; false, with `reason` set,
+  // for a file that is not an image this system reads.
   bool parse();
   void reset();
 
@@ -41,8 +50,21 @@ public:
   uint64_t windowBase = 0;
   bool bootRecordSeen = false;
   uint8_t bootRecord[2041] = {};
+  std::string reason;
+  // The system's error when the file itself could not be opened, else 0.
+  int systemError = 0;
 
 private:
+  // The structure being read, for the reasons: "directory record at byte N".
+  void reading(const char* structure, uint64_t start) {
+    structure_ = structure;
+    structureStart_ = start;
+  }
+  std::string where() const;
+  [[noreturn]] void malformed(const std::string& rule) const;
+
+  // Reserved bytes: anything but zero is malformed.
+  void expectZeros(uint64_t count);
   uint8_t readByte();
   void readBytes(uint8_t* out, uint64_t count);
   void skip(uint64_t count);
@@ -59,6 +81,8 @@ private:
   void readBootCatalog();
 
   uint16_t blockSize_ = 2048;
+  const char* structure_ = "image";
+  uint64_t structureStart_ = 0;
   bool wideNames_ = true;
   uint64_t directoryBytesRead_ = 0;
   std::vector<uint64_t> ancestors_;

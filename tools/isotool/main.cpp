@@ -12,7 +12,6 @@
 #include <string>
 
 #include "common/iso/iso_image.h"
-#include "platform/system_error.h"
 
 namespace {
 
@@ -23,22 +22,15 @@ int usage() {
   return 2;
 }
 
-// One line on standard error: the system's reason when the file itself
-// could not be opened, otherwise that its content is not a usable image.
-int reportOpenFailure(const char* image, int systemError) {
-  if (systemError != 0)
-    std::fprintf(stderr, "isotool: %s: error %d: %s\n", image, systemError,
-                 Platform::systemErrorText(systemError).c_str());
-  else
-    std::fprintf(stderr, "isotool: %s: the file is damaged or not an ISO 9660 image\n", image);
+int reportOpenFailure(const char* image, const Common::IsoImage& iso) {
+  std::fprintf(stderr, "isotool: %s: %s\n", image, iso.failure().c_str());
   return 1;
 }
 
 int list(const char* image) {
-  Platform::setLastSystemError(0);
   Common::IsoImage iso{Common::string(image)};
   if (!iso.valid())
-    return reportOpenFailure(image, Platform::lastSystemError());
+    return reportOpenFailure(image, iso);
   std::string out;
   for (const auto& entry : iso.pathMap) {
     out.append(entry.first.c_str(), entry.first.length());
@@ -53,10 +45,9 @@ int list(const char* image) {
 }
 
 int extract(const char* image, const char* imagePath, const char* destination) {
-  Platform::setLastSystemError(0);
   Common::IsoImage iso{Common::string(image)};
   if (!iso.valid())
-    return reportOpenFailure(image, Platform::lastSystemError());
+    return reportOpenFailure(image, iso);
   iso.verbose = true;
   int result = iso.extract(Common::string(imagePath), Common::string(destination));
   std::fflush(stdout);

@@ -14,7 +14,6 @@
 
 #include "common/iso/iso_image.h"
 #include "media/source_media.h"
-#include "platform/system_error.h"
 #include "wizard/language_codes.h"
 
 namespace {
@@ -72,14 +71,9 @@ int main(int argc, char** argv) {
   SourceMedia media(systemDefinitionLanguage);
   bool image = !isDriveLetter(source);
   if (image) {
-    Platform::setLastSystemError(0);
     Common::IsoImage iso{Common::string(source)};
     if (!iso.valid()) {
-      int error = Platform::lastSystemError();
-      if (error != 0)
-        std::fprintf(stderr, "mediainfo: %s: error %d: %s\n", source, error, Platform::systemErrorText(error).c_str());
-      else
-        std::fprintf(stderr, "mediainfo: %s: the file is damaged or not an ISO 9660 image\n", source);
+      std::fprintf(stderr, "mediainfo: %s: %s\n", source, iso.failure().c_str());
       return 1;
     }
     media.SelectImage(iso);

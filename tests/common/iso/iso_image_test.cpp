@@ -1,6 +1,6 @@
+#include "common/base/read_file.h"
 #include "common/iso/iso_image.h"
 #include "common/iso/iso_reader.h"
-#include "common/base/read_file.h"
 #include "platform/drive_table.h"
 #include "platform/system_error.h"
 #include "tests/support/fixtures.h"
@@ -205,72 +205,146 @@ TEST(IsoImage, JolietTreePastTheFirstTwoMebibytesIsRead) {
   IsoImage cut(raw.save(dir).c_str());
   EXPECT_FALSE(cut.valid());
   EXPECT_TRUE(cut.pathMap.empty());
+  EXPECT_EQ(cut.reason(), "directory at byte " + std::to_string(treeStart) + " runs past the end of the image");
 }
 
-TEST(IsoImage, MalformedImagesFailToOpen) {
+TEST(IsoImage, MalformedImagesFailToOpenAndSayWhy) {
+  // Offsets named for the reasons, read from the unpatched image.
+  using Where = std::string (*)(const RawImage&);
   struct Case {
     const char* what;
     const char* fixture;
     void (*patch)(RawImage&);
-  } cases[] = {
-      {"volume space size halves differ", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 84, 0x7F); }},
-      {"root extent halves differ", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 156 + 2 + 7, 0x01); }},
+    Where reason;
+  };
+  static const auto pvd = [](const RawImage& r) { return r.descriptor(1); };
+  static const auto svd = [](const RawImage& r) { return r.descriptor(2); };
+  static const auto catalog = [](const RawImage& r) {
+    return static_cast<size_t>(r.le32(r.descriptor(0) + 71)) * 2048;
+  };
+  static const auto place = [](size_t offset) { return std::to_string(offset); };
+  const Case cases[] = {
+      {"volume space size halves differ", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 84, 0x7F); },
+       [](const RawImage& r) {
+         return "volume descriptor at byte " + place(pvd(r)) + ": the two byte orders of the 32-bit field at byte " +
+                place(pvd(r) + 80) + " differ";
+       }},
+      {"root extent halves differ", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 156 + 2 + 7, 0x01); },
+       [](const RawImage& r) {
+         return "root directory record at byte " + place(pvd(r) + 156) +
+                ": the two byte orders of the 32-bit field at byte " + place(pvd(r) + 158) + " differ";
+       }},
       {"directory record extent halves differ", "joliet.iso",
-       [](RawImage& r) { r.set(r.record(r.descriptor(2), "usb") + 2 + 4, 0x55); }},
-      {"non-digit in a date", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 813 + 3, 'x'); }},
+       [](RawImage& r) { r.set(r.record(svd(r), "usb") + 2 + 4, 0x55); },
+       [](const RawImage& r) {
+         size_t usb = r.record(svd(r), "usb");
+         return "directory record at byte " + place(usb) + ": the two byte orders of the 32-bit field at byte " +
+                place(usb + 2) + " differ";
+       }},
+      {"non-digit in a date", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 813 + 3, 'x'); },
+       [](const RawImage& r) {
+         return "volume descriptor at byte " + place(pvd(r)) + ": the date at byte " + place(pvd(r) + 813) +
+                " holds a character that is not a digit";
+       }},
       {"block size 512", "joliet.iso",
        [](RawImage& r) {
-         size_t svd = r.descriptor(2);
-         r.set(svd + 128, 0x00), r.set(svd + 129, 0x02), r.set(svd + 130, 0x02), r.set(svd + 131, 0x00);
+         size_t s = svd(r);
+         r.set(s + 128, 0x00), r.set(s + 129, 0x02), r.set(s + 130, 0x02), r.set(s + 131, 0x00);
+       },
+       [](const RawImage&) { return std::string("the logical block size is 512, not 2048"); }},
+      {"descriptor version 3", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 6, 3); },
+       [](const RawImage& r) { return "volume descriptor at byte " + place(pvd(r)) + ": version 3 is not supported"; }},
+      {"unused field after the volume identifier", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 75, 1); },
+       [](const RawImage& r) {
+         return "volume descriptor at byte " + place(pvd(r)) + ": reserved byte " + place(pvd(r) + 75) + " is not zero";
        }},
-      {"descriptor version 3", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 6, 3); }},
-      {"unused field after the volume identifier", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 75, 1); }},
-      {"reserved byte after the file structure version", "joliet.iso",
-       [](RawImage& r) { r.set(r.descriptor(2) + 882, 1); }},
-      {"reserved end of the descriptor", "joliet.iso", [](RawImage& r) { r.set(r.descriptor(1) + 2000, 1); }},
-      {"extended attribute record", "joliet.iso", [](RawImage& r) { r.set(r.record(r.descriptor(2), "usb") + 1, 1); }},
-      {"no CD001", "joliet.iso", [](RawImage& r) { r.set(0x8001, 'X'); }},
-      {"El Torito key bytes", "boot.iso",
-       [](RawImage& r) { r.set(static_cast<size_t>(r.le32(r.descriptor(0) + 71)) * 2048 + 30, 0x54); }},
-      {"El Torito reserved word", "boot.iso",
-       [](RawImage& r) { r.set(static_cast<size_t>(r.le32(r.descriptor(0) + 71)) * 2048 + 2, 1); }},
-      {"El Torito default entry reserved byte", "boot.iso",
-       [](RawImage& r) { r.set(static_cast<size_t>(r.le32(r.descriptor(0) + 71)) * 2048 + 32 + 5, 1); }},
+      {"reserved byte after the file structure version", "joliet.iso", [](RawImage& r) { r.set(svd(r) + 882, 1); },
+       [](const RawImage& r) {
+         return "volume descriptor at byte " + place(svd(r)) + ": reserved byte " + place(svd(r) + 882) +
+                " is not zero";
+       }},
+      {"reserved end of the descriptor", "joliet.iso", [](RawImage& r) { r.set(pvd(r) + 2000, 1); },
+       [](const RawImage& r) {
+         return "volume descriptor at byte " + place(pvd(r)) + ": reserved byte " + place(pvd(r) + 2000) +
+                " is not zero";
+       }},
+      {"extended attribute record", "joliet.iso", [](RawImage& r) { r.set(r.record(svd(r), "usb") + 1, 1); },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "usb")) +
+                ": extended attribute records are not supported";
+       }},
+      {"no CD001", "joliet.iso", [](RawImage& r) { r.set(0x8001, 'X'); },
+       [](const RawImage&) { return std::string("volume descriptor at byte 32768 is not marked CD001"); }},
+      {"El Torito key bytes", "boot.iso", [](RawImage& r) { r.set(catalog(r) + 30, 0x54); },
+       [](const RawImage& r) {
+         return "boot catalog at byte " + place(catalog(r)) + ": the key bytes 55 AA are missing";
+       }},
+      {"El Torito reserved word", "boot.iso", [](RawImage& r) { r.set(catalog(r) + 2, 1); },
+       [](const RawImage& r) { return "boot catalog at byte " + place(catalog(r)) + ": reserved bytes are not zero"; }},
+      {"El Torito default entry reserved byte", "boot.iso", [](RawImage& r) { r.set(catalog(r) + 32 + 5, 1); },
+       [](const RawImage& r) {
+         return "boot catalog at byte " + place(catalog(r)) + ": reserved byte " + place(catalog(r) + 37) +
+                " is not zero";
+       }},
       {"directory pointing at its parent", "joliet.iso",
        [](RawImage& r) {
-         size_t sub = r.record(r.descriptor(2), "Sub");
-         r.setBoth32(r.record(r.descriptor(2), "Sub/Deeper") + 2, r.le32(sub + 2));
+         size_t sub = r.record(svd(r), "Sub");
+         r.setBoth32(r.record(svd(r), "Sub/Deeper") + 2, r.le32(sub + 2));
+       },
+       [](const RawImage& r) {
+         return "directory at byte " + place(static_cast<size_t>(r.le32(r.record(svd(r), "Sub") + 2)) * 2048) +
+                " holds itself";
        }},
       {"directory pointing at the root", "joliet.iso",
-       [](RawImage& r) {
-         size_t svd = r.descriptor(2);
-         r.setBoth32(r.record(svd, "Sub/Deeper") + 2, r.le32(svd + 156 + 2));
+       [](RawImage& r) { r.setBoth32(r.record(svd(r), "Sub/Deeper") + 2, r.le32(svd(r) + 156 + 2)); },
+       [](const RawImage& r) {
+         return "directory at byte " + place(static_cast<size_t>(r.le32(svd(r) + 156 + 2)) * 2048) + " holds itself";
        }},
-      {"name with a slash", "joliet.iso", [](RawImage& r) { r.set(r.record(r.descriptor(2), "usb") + 33 + 3, '/'); }},
-      {"name with a backslash", "joliet.iso",
-       [](RawImage& r) { r.set(r.record(r.descriptor(2), "usb") + 33 + 3, '\\'); }},
-      {"name with a colon", "joliet.iso", [](RawImage& r) { r.set(r.record(r.descriptor(2), "docs") + 33 + 1, ':'); }},
+      {"name with a slash", "joliet.iso", [](RawImage& r) { r.set(r.record(svd(r), "usb") + 33 + 3, '/'); },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "usb")) + ": Joliet name holds '/'";
+       }},
+      {"name with a backslash", "joliet.iso", [](RawImage& r) { r.set(r.record(svd(r), "usb") + 33 + 3, '\\'); },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "usb")) + ": Joliet name holds '\\'";
+       }},
+      {"name with a colon", "joliet.iso", [](RawImage& r) { r.set(r.record(svd(r), "docs") + 33 + 1, ':'); },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "docs")) + ": Joliet name holds ':'";
+       }},
       {"name with a NUL after dropping the high byte", "joliet.iso",
        [](RawImage& r) {
-         size_t usb = r.record(r.descriptor(2), "usb");
+         size_t usb = r.record(svd(r), "usb");
          r.set(usb + 33 + 2, 0x01), r.set(usb + 33 + 3, 0x00);
+       },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "usb")) + ": Joliet name holds a NUL";
        }},
       {"name that is \"..\"", "joliet.iso",
        [](RawImage& r) {
-         size_t usb = r.record(r.descriptor(2), "usb");
+         size_t usb = r.record(svd(r), "usb");
          r.set(usb + 32, 4); // "us" as long as the record allows, then ".."
          r.set(usb + 33 + 1, '.'), r.set(usb + 33 + 3, '.');
+       },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(svd(r), "usb")) + ": Joliet name is \"..\"";
        }},
       {"primary name with a slash", "plain.iso",
-       [](RawImage& r) { r.set(r.record(r.descriptor(1), "USB", false) + 33 + 1, '/'); }},
+       [](RawImage& r) { r.set(r.record(pvd(r), "USB", false) + 33 + 1, '/'); },
+       [](const RawImage& r) {
+         return "directory record at byte " + place(r.record(pvd(r), "USB", false)) + ": name holds '/'";
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RawImage raw(c.fixture);
+    const std::string reason = c.reason(raw);
     c.patch(raw);
     TempDir dir;
     IsoImage image(raw.save(dir).c_str());
     EXPECT_FALSE(image.valid());
+    EXPECT_EQ(image.reason(), reason);
+    EXPECT_EQ(image.failure(), "the file is damaged or not an ISO 9660 image: " + reason);
     EXPECT_EQ(image.find("usb/usbcreator.xml"), nullptr);
     EXPECT_FALSE(image.isFile("usb/usbcreator.xml"));
     EXPECT_TRUE(image.listFiles("").empty());
@@ -349,15 +423,20 @@ TEST(IsoImage, FilesThatDoNotOpen) {
   // ENOENT and ERROR_FILE_NOT_FOUND are both 2.
   EXPECT_EQ(Platform::lastSystemError(), 2);
   EXPECT_FALSE(Platform::systemErrorText(2).empty());
+  // The system's error is the whole story: no reason of the reader's.
+  EXPECT_EQ(missing.reason(), "");
+  EXPECT_EQ(missing.failure(), "error 2: " + Platform::systemErrorText(2));
   EXPECT_EQ(missing.find(""), nullptr);
   EXPECT_TRUE(missing.listDirectories("").empty());
 
   IsoImage small(dir.write("small.iso", std::string(0x200000, '\0')).string().c_str());
   EXPECT_FALSE(small.valid());
   EXPECT_EQ(Platform::lastSystemError(), 0);
+  EXPECT_EQ(small.reason(), "the file is 2097152 bytes or smaller, too small for an image");
 
   IsoImage zeros(dir.write("zeros.iso", std::string(0x200001, '\0')).string().c_str());
   EXPECT_FALSE(zeros.valid());
+  EXPECT_EQ(zeros.reason(), "volume descriptor at byte 32768 is not marked CD001");
 }
 
 TEST(IsoImage, CopiesShareTheReader) {

@@ -1,0 +1,117 @@
+#include "common/copy/copy_request.h"
+
+#include "common/copy/filesystem.h"
+
+namespace Common::Filesystem {
+
+namespace {
+
+struct Totals {
+  uint64_t files = 0;
+  uint64_t bytes = 0;
+};
+
+// Sees the same entries the copy will, through the same listings, so the
+// totals are final before anything is copied.
+void countTree(CopySource& from, string source, bool wildcardOn, const WildcardPattern& pattern, Totals& totals) {
+  from.prepareDirectory(source);
+  const WildcardPattern none;
+  for (const string& name : from.directories(source))
+    if (!wildcardOn || matches(name, pattern))
+      countTree(from, source + name, false, none, totals);
+  for (const string& name : from.files(source)) {
+    if (wildcardOn && !matches(name, pattern))
+      continue;
+    totals.files += 1;
+    totals.bytes += from.fileSize(source + name);
+  }
+}
+
+void announceTotals(CopySource& from, const string& source, bool wildcardOn, const WildcardPattern& pattern) {
+  Totals totals;
+  countTree(from, source, wildcardOn, pattern, totals);
+  from.planned(totals.files, totals.bytes);
+}
+
+} // namespace
+
+CopyResult copyRequest(CopySource& from, string source, string destination) {
+  WildcardPattern pattern;
+  WildcardPattern destinationPattern;
+  const bool sourceIsDirectory = from.isDirectory(source);
+  const bool sourceIsFile = from.isFile(source);
+  const bool sourceHasWildcard = parseWildcard(source, pattern);
+  const bool destinationIsDirectory = isDirectory(destination);
+  const bool destinationIsFile = isFile(destination);
+
+  if (parseWildcard(destination, destinationPattern))
+    return WildcardInDestination;
+
+  if (sourceHasWildcard) {
+    if (!destinationIsDirectory)
+      return WildcardNeedsDirectory;
+    // The wildcard stands after the last backslash: cut it off and keep
+    // the directory that holds it.
+    source = source.substr(0, source.rfind("\\") + 1);
+    from.prepareDirectory(source);
+    prepareDirectoryPath(destination);
+    announceTotals(from, source, true, pattern);
+    return copyTree(from, source, destination, true, pattern);
+  }
+
+  const WildcardPattern none;
+  if (sourceIsDirectory) {
+    // The source's entries go directly into the destination directory.
+    if (destinationIsDirectory) {
+      announceTotals(from, source, false, none);
+      return copyTree(from, source, destination, false, none);
+    }
+    if (destinationIsFile)
+      return DestinationIsFile;
+    from.prepareDirectory(source);
+    prepareDirectoryPath(destination);
+    announceTotals(from, source, false, none);
+    if (!createDirectories(destination))
+      return DirectoryCreateFailed;
+    return copyTree(from, source, destination, false, none);
+  }
+
+  if (!sourceIsFile)
+    return SourceMissing;
+
+  from.prepareFile(source);
+  if (destinationIsDirectory) {
+    ensureTrailingBackslash(destination);
+    const uint64_t separator = source.rfind(string(from.separator()).c_str());
+    destination += separator == string::npos ? source : source.substr(separator + 1);
+  }
+  from.planned(1, from.fileSize(source));
+  return from.copyFile(source, destination);
+}
+
+CopyResult copyTree(CopySource& from, string source, string destination, bool wildcardOn,
+                    const WildcardPattern& pattern) {
+  from.prepareDirectory(source);
+  prepareDirectoryPath(destination);
+  const WildcardPattern none;
+  CopyResult code = Ok;
+  for (const string& name : from.directories(source)) {
+    if (wildcardOn && !matches(name, pattern))
+      continue;
+    from.reachedFolder(source + name);
+    if (code != Ok)
+      continue;
+    if (!createDirectories(destination + name))
+      code = DirectoryCreateFailed;
+    else
+      code = copyTree(from, source + name, destination + name, false, none);
+  }
+  for (const string& name : from.files(source)) {
+    if ((wildcardOn && !matches(name, pattern)) || code != Ok)
+      continue;
+    code = from.copyFile(source + name, destination + name);
+  }
+  return code;
+}
+
+} // namespace Common::Filesystem
