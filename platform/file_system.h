@@ -3,7 +3,8 @@
 //
 // Every path is a program path ("E:\a\b", "E:/a/", "relative\name"). On
 // Windows it goes to the system unchanged; elsewhere it is translated through
-// the drive table at the door. Failures are return values; nothing throws.
+// the drive table at the door. Failures follow the rule of platform/
+// system_error.h; nothing throws.
 
 #include <cstdint>
 #include <string>
@@ -44,8 +45,10 @@ enum class OpenMode {
   Append,   // created or kept, writing after its last byte
 };
 File* openFile(const char* path, OpenMode mode);
-// Size of an open file in bytes.
-uint64_t fileLength(File* file);
+// Size of an open file in bytes (for a block device, the device's size); -1
+// when the system cannot tell it, also for a pipe or character device, whose
+// bytes have no length to tell.
+int64_t fileLength(File* file);
 // Up to `size` bytes; 0 at the end, -1 on a read error.
 int64_t readFile(File* file, void* buffer, uint64_t size);
 // True only when every byte went to the file.

@@ -88,9 +88,10 @@ CopyResult CopyThread::copyFile(string source, string destination) {
   }
   filesDone_ += 1;
 
-  // A small file is read with a buffer of exactly its size.
-  const uint64_t size = Platform::fileLength(input);
-  const uint64_t blockSize = size < largestBlock ? size : largestBlock;
+  // A small file is read with a buffer of exactly its size; one whose size
+  // cannot be told is read in the largest blocks until it ends.
+  const int64_t size = Platform::fileLength(input);
+  const uint64_t blockSize = size >= 0 && static_cast<uint64_t>(size) < largestBlock ? size : largestBlock;
   std::unique_ptr<char[]> block(new char[blockSize ? blockSize : 1]);
 
   CopyResult code = Ok;

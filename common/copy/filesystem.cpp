@@ -42,9 +42,9 @@ uint64_t fileSize(const string& path) {
   Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::Read);
   if (!file)
     return 0;
-  uint64_t size = Platform::fileLength(file);
+  int64_t size = Platform::fileLength(file);
   Platform::closeFile(file);
-  return size;
+  return size < 0 ? 0 : static_cast<uint64_t>(size);
 }
 
 void ensureTrailingBackslash(string& path) {

@@ -57,8 +57,12 @@ public:
   Platform::File* file() {
     if (!file_) {
       file_ = Platform::openFile(image_.path().c_str(), Platform::OpenMode::Read);
-      if (file_)
-        size_ = Platform::fileLength(file_);
+      int64_t length = file_ ? Platform::fileLength(file_) : -1;
+      if (file_ && length < 0) {
+        Platform::closeFile(file_);
+        file_ = nullptr;
+      }
+      size_ = length < 0 ? 0 : static_cast<uint64_t>(length);
     }
     return file_;
   }

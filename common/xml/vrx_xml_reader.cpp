@@ -1,6 +1,7 @@
 #include "common/xml/vrx_xml_reader.h"
 
 #include "common/xml/vrx_xml_parse_state.h"
+#include "platform/ascii.h"
 #include "platform/file_system.h"
 #include "platform/user_locale.h"
 
@@ -12,28 +13,17 @@
 
 namespace {
 
-unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-bool equalIgnoringCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    if (foldCase(static_cast<unsigned char>(*a)) != foldCase(static_cast<unsigned char>(*b)))
-      return false;
-    if (*a == '\0')
-      return true;
-  }
-}
-
 // The file's size, then that many bytes; a file that turns out shorter than
 // its size is a read failure rather than half a document.
 bool readWhole(Platform::File* file, std::string& out) {
-  uint64_t size = Platform::fileLength(file);
+  int64_t size = Platform::fileLength(file);
   // Expat takes one int-sized buffer; nothing near that size is a definition.
-  if (size > static_cast<uint64_t>(INT_MAX))
+  if (size < 0 || size > INT_MAX)
     return false;
   out.assign(static_cast<size_t>(size), '\0');
-  uint64_t done = 0;
-  while (done < size) {
-    int64_t n = Platform::readFile(file, &out[done], size - done);
+  size_t done = 0;
+  while (done < out.size()) {
+    int64_t n = Platform::readFile(file, &out[done], out.size() - done);
     if (n <= 0)
       return false;
     done += static_cast<uint64_t>(n);
@@ -108,7 +98,7 @@ CVrxXMLNode* CVrxXMLReader::FindChild(CVrxXMLNode* node, const char* name, const
     const char* value = child->GetAttribute(attrName);
     if (!value)
       return nullptr;
-    if (equalIgnoringCase(value, attrValue))
+    if (Ascii::equalIgnoringCase(value, attrValue))
       return child;
   }
   return nullptr;

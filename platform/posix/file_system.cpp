@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "platform/drive_table.h"
+#include "platform/posix/block_device.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -144,11 +145,17 @@ File* openFile(const char* path, OpenMode mode) {
   return new File{descriptor};
 }
 
-uint64_t fileLength(File* file) {
+int64_t fileLength(File* file) {
   struct stat info;
-  if (fstat(file->descriptor, &info) != 0 || info.st_size < 0)
-    return 0;
-  return static_cast<uint64_t>(info.st_size);
+  if (fstat(file->descriptor, &info) != 0)
+    return -1;
+  if (S_ISREG(info.st_mode))
+    return info.st_size;
+  uint64_t size;
+  if (S_ISBLK(info.st_mode))
+    return blockDeviceSize(file->descriptor, size) ? static_cast<int64_t>(size) : -1;
+  errno = ESPIPE;
+  return -1;
 }
 
 int64_t readFile(File* file, void* buffer, uint64_t size) {
@@ -179,6 +186,7 @@ bool writeFile(File* file, const void* buffer, uint64_t size) {
 
 RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination) {
   off_t from = static_cast<off_t>(offset);
+#ifdef __linux__
   // The kernel copies page cache to page cache without passing the bytes
   // through this process.
   while (length > 0) {
@@ -196,6 +204,7 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
     // below goes on from here and tells which side failed.
     break;
   }
+#endif
   constexpr uint64_t blockSize = 1 << 20;
   std::vector<char> block(length < blockSize ? length : blockSize);
   while (length > 0) {

@@ -2,14 +2,13 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/drive_table.h"
+#include "platform/posix/block_device.h"
 
 namespace Platform {
 
@@ -36,7 +35,7 @@ bool MappedFile::open(const char* path) {
   uint64_t size = static_cast<uint64_t>(info.st_size);
   if (S_ISBLK(info.st_mode)) {
     // A CD/DVD drive or other block device reports no size through stat.
-    if (ioctl(fd, BLKGETSIZE64, &size) != 0) {
+    if (!blockDeviceSize(fd, size)) {
       int error = errno;
       ::close(fd);
       errno = error;
@@ -63,8 +62,12 @@ void MappedFile::close() {
 bool MappedFile::isOpen() const { return file_ >= 0; }
 
 const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
-  if (file_ < 0 || length == 0)
+  // A view past the end would fault on first touch here but be refused by
+  // Windows; refuse it on every system.
+  if (file_ < 0 || length == 0 || offset > size_ || length > size_ - offset) {
+    errno = EINVAL;
     return nullptr;
+  }
   void* view = mmap(nullptr, length, PROT_READ, MAP_SHARED, static_cast<int>(file_), static_cast<off_t>(offset));
   return view == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(view);
 }

@@ -83,13 +83,14 @@ File* openFile(const char* path, OpenMode mode) {
   return stream ? new File{stream} : nullptr;
 }
 
-uint64_t fileLength(File* file) {
+int64_t fileLength(File* file) {
   long long here = _ftelli64(file->stream);
   if (here < 0 || _fseeki64(file->stream, 0, SEEK_END) != 0)
-    return 0;
+    return -1;
   long long end = _ftelli64(file->stream);
-  _fseeki64(file->stream, here, SEEK_SET);
-  return end < 0 ? 0 : static_cast<uint64_t>(end);
+  if (_fseeki64(file->stream, here, SEEK_SET) != 0)
+    return -1;
+  return end;
 }
 
 int64_t readFile(File* file, void* buffer, uint64_t size) {

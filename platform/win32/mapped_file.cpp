@@ -54,8 +54,11 @@ void MappedFile::close() {
 bool MappedFile::isOpen() const { return mapping_ != 0; }
 
 const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
-  if (!mapping_ || length == 0)
+  // Views stop at the end of the file on every system.
+  if (!mapping_ || length == 0 || offset > size_ || length > size_ - offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
+  }
   void* view = MapViewOfFile(fileHandle(mapping_), FILE_MAP_READ, static_cast<DWORD>(offset >> 32),
                              static_cast<DWORD>(offset & 0xFFFFFFFFu), static_cast<SIZE_T>(length));
   return static_cast<const unsigned char*>(view);

@@ -1,0 +1,155 @@
+// The file calls of the platform door, on real files in a fresh directory, in
+// every build: how each says failure, and what each does at the edges.
+#include "platform/file_system.h"
+#include "platform/mapped_file.h"
+#include "platform/system_error.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Platform::OpenMode;
+
+// Opens, or fails the test.
+struct OpenFile {
+  OpenFile(const std::string& path, OpenMode mode) : file(Platform::openFile(path.c_str(), mode)) {}
+  ~OpenFile() {
+    if (file)
+      Platform::closeFile(file);
+  }
+  Platform::File* file;
+};
+
+bool writeAll(const std::string& path, OpenMode mode, const std::string& bytes) {
+  Platform::File* file = Platform::openFile(path.c_str(), mode);
+  if (!file)
+    return false;
+  bool written = Platform::writeFile(file, bytes.data(), bytes.size());
+  return Platform::closeFile(file) && written;
+}
+
+} // namespace
+
+TEST(PlatformFile, OpenModesCreateEmptyOrKeep) {
+  TestSupport::TempDir dir;
+  const std::string path = (dir.path() / "f.bin").string();
+
+  Platform::setLastSystemError(0);
+  EXPECT_EQ(Platform::openFile(path.c_str(), OpenMode::Read), nullptr);
+  EXPECT_NE(Platform::lastSystemError(), 0) << "a failed open keeps the system's reason";
+
+  ASSERT_TRUE(writeAll(path, OpenMode::Append, "ab")); // made when missing
+  ASSERT_TRUE(writeAll(path, OpenMode::Append, "cd")); // kept, written after its end
+  EXPECT_EQ(TestSupport::readWholeFile(path), "abcd");
+  ASSERT_TRUE(writeAll(path, OpenMode::Truncate, "x")); // emptied first
+  EXPECT_EQ(TestSupport::readWholeFile(path), "x");
+
+  OpenFile reader(path, OpenMode::Read);
+  ASSERT_NE(reader.file, nullptr);
+  char buffer[8];
+  EXPECT_EQ(Platform::readFile(reader.file, buffer, sizeof buffer), 1);
+  EXPECT_EQ(Platform::readFile(reader.file, buffer, sizeof buffer), 0) << "0 only at the end";
+}
+
+TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
+  TestSupport::TempDir dir;
+  dir.write("inside/kept.txt", "kept");
+  const std::string path = (dir.path() / "inside").string();
+  for (OpenMode mode : {OpenMode::Read, OpenMode::Truncate, OpenMode::Append}) {
+    Platform::setLastSystemError(0);
+    Platform::File* file = Platform::openFile(path.c_str(), mode);
+    EXPECT_EQ(file, nullptr) << static_cast<int>(mode);
+    if (file)
+      Platform::closeFile(file);
+    EXPECT_NE(Platform::lastSystemError(), 0) << static_cast<int>(mode);
+  }
+  EXPECT_EQ(TestSupport::readWholeFile(dir.path() / "inside" / "kept.txt"), "kept");
+  EXPECT_FALSE(Platform::deleteFile(path.c_str()));
+}
+
+TEST(PlatformFile, LengthIsTheSizeAndNeverZeroForFailure) {
+  TestSupport::TempDir dir;
+  for (size_t size : {size_t(0), size_t(5), size_t(3u << 20)}) {
+    const auto path = dir.write("f" + std::to_string(size), std::string(size, 'z'));
+    OpenFile file(path.string(), OpenMode::Read);
+    ASSERT_NE(file.file, nullptr);
+    EXPECT_EQ(Platform::fileLength(file.file), static_cast<int64_t>(size));
+  }
+#ifndef _WIN32
+  // A character device has no length to tell: -1 with a reason, not 0.
+  OpenFile device("/dev/null", OpenMode::Read);
+  ASSERT_NE(device.file, nullptr);
+  Platform::setLastSystemError(0);
+  EXPECT_EQ(Platform::fileLength(device.file), -1);
+  EXPECT_NE(Platform::lastSystemError(), 0);
+#endif
+}
+
+TEST(PlatformFile, RangeCopySaysWhichSideFailed) {
+  TestSupport::TempDir dir;
+  const auto source = dir.write("source", "0123456789");
+  const std::string target = (dir.path() / "target").string();
+  OpenFile from(source.string(), OpenMode::Read);
+  ASSERT_NE(from.file, nullptr);
+
+  {
+    OpenFile to(target, OpenMode::Truncate);
+    ASSERT_TRUE(Platform::writeFile(to.file, "<", 1));
+    EXPECT_EQ(Platform::copyRange(from.file, 3, 4, to.file), Platform::RangeCopy::Done);
+    ASSERT_TRUE(Platform::writeFile(to.file, ">", 1));
+  }
+  EXPECT_EQ(TestSupport::readWholeFile(target), "<3456>");
+
+  // A source that ends before the range does.
+  {
+    OpenFile to(target, OpenMode::Truncate);
+    EXPECT_EQ(Platform::copyRange(from.file, 8, 5, to.file), Platform::RangeCopy::ReadFailed);
+  }
+  // A destination that takes no bytes.
+  {
+    OpenFile readOnly(target, OpenMode::Read);
+    ASSERT_NE(readOnly.file, nullptr);
+    EXPECT_EQ(Platform::copyRange(from.file, 0, 4, readOnly.file), Platform::RangeCopy::WriteFailed);
+  }
+#ifndef _WIN32
+  // A device that is always full.
+  OpenFile full("/dev/full", OpenMode::Truncate);
+  ASSERT_NE(full.file, nullptr);
+  EXPECT_EQ(Platform::copyRange(from.file, 0, 4, full.file), Platform::RangeCopy::WriteFailed);
+#endif
+}
+
+TEST(PlatformMappedFile, ViewsStopAtTheEnd) {
+  TestSupport::TempDir dir;
+  const uint64_t megabyte = 1 << 20;
+  std::string bytes(megabyte + 100, 'a');
+  bytes[megabyte] = 'b';
+  const auto path = dir.write("image", bytes);
+
+  Platform::MappedFile file;
+  ASSERT_TRUE(file.open(path.string().c_str()));
+  EXPECT_EQ(file.size(), megabyte + 100);
+
+  const unsigned char* whole = file.mapView(0, file.size());
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole[megabyte], 'b');
+  file.unmapView(whole, file.size());
+  const unsigned char* tail = file.mapView(megabyte, 100);
+  ASSERT_NE(tail, nullptr);
+  EXPECT_EQ(tail[0], 'b');
+  file.unmapView(tail, 100);
+
+  // Past the end: refused, not a view that faults when read.
+  EXPECT_EQ(file.mapView(0, file.size() + 1), nullptr);
+  EXPECT_EQ(file.mapView(megabyte, 101), nullptr);
+  EXPECT_EQ(file.mapView(2 * megabyte, 1), nullptr);
+  EXPECT_EQ(file.mapView(megabyte, UINT64_MAX), nullptr) << "an overflowing end";
+
+  Platform::MappedFile directory;
+  EXPECT_FALSE(directory.open(dir.str().c_str()));
+  EXPECT_FALSE(directory.isOpen());
+}
