@@ -1,10 +1,11 @@
 // Reading the media definition file into SourceMedia's fields.
 
 #include "media/source_media.h"
+#include "platform/ascii.h"
 
 #include "common/base/output_stream_to_file.h"
-#include "media/temporary_file.h"
 #include "common/xml/vrx_xml_reader.h"
+#include "media/temporary_file.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
 
@@ -48,10 +49,7 @@ bool beginsWithYes(const std::string& text) {
     return false;
   const char* yes = "yes";
   for (int i = 0; i < 3; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<char>(c - 'A' + 'a');
-    if (c != yes[i])
+    if (Ascii::toLower(text[i]) != yes[i])
       return false;
   }
   return true;
@@ -76,7 +74,10 @@ bool SourceMedia::ReadDefinitionFile(const std::string& path) {
     language = "en";
 
   // The reader takes files on disk, so a definition inside an image is
-  // written out to a temporary file first. It is left there afterwards.
+  // written out to a temporary file first. It is left there afterwards. A
+  // copy that could not be written whole (a full temporary folder) is not
+  // read: a cut definition would give wrong values, so it counts as a file
+  // that cannot be read.
   std::string loadPath = path;
   std::string overrideMark = std::string("\\") + OverrideFolder + "\\";
   if (isImage && path.find(overrideMark) == std::string::npos) {
@@ -84,12 +85,13 @@ bool SourceMedia::ReadDefinitionFile(const std::string& path) {
     image.readFile(Common::string(path.c_str()), bytes);
     TemporaryFile temporary("xml", false);
     loadPath = temporary.path().c_str();
-    if (!loadPath.empty()) {
-      const bool append = false;
-      Common::OutputStreamToFile out(loadPath.c_str(), append);
-      const uint64_t length = bytes.length();
-      out.write(bytes.c_str(), length);
-    }
+    if (loadPath.empty())
+      return false;
+    const bool append = false;
+    Common::OutputStreamToFile out(loadPath.c_str(), append);
+    const uint64_t length = bytes.length();
+    if (!out.write(bytes.c_str(), length))
+      return false;
   }
 
   CVrxXMLReader reader;

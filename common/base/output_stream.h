@@ -10,7 +10,8 @@ class OutputStream : public virtual GlobalStaticAllocator {
 public:
   virtual ~OutputStream() = default;
   virtual bool isOpen() const = 0;
-  virtual void write(const void* bytes, const uint64_t& length) = 0;
+  // True only when every byte reached the sink.
+  virtual bool write(const void* bytes, const uint64_t& length) = 0;
 };
 
 } // namespace Common

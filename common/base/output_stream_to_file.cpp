@@ -14,11 +14,12 @@ OutputStreamToFile::~OutputStreamToFile() {
 
 bool OutputStreamToFile::isOpen() const { return file_ != nullptr; }
 
-void OutputStreamToFile::write(const void* bytes, const uint64_t& length) {
+bool OutputStreamToFile::write(const void* bytes, const uint64_t& length) {
   if (!file_)
-    return;
-  std::fwrite(bytes, 1, length, file_);
-  std::fflush(file_);
+    return false;
+  bool whole = std::fwrite(bytes, 1, length, file_) == length;
+  // A full disk often shows only when the buffer goes out.
+  return std::fflush(file_) == 0 && whole;
 }
 
 } // namespace Common

@@ -14,8 +14,9 @@ public:
   OutputStreamToFile& operator=(const OutputStreamToFile&) = delete;
 
   bool isOpen() const override;
-  // Writes the bytes as one block and flushes; does nothing when not open.
-  void write(const void* bytes, const uint64_t& length) override;
+  // Writes the bytes as one block and flushes; true only when all of them
+  // were handed to the system (false when not open, or the disk is full).
+  bool write(const void* bytes, const uint64_t& length) override;
 
 private:
   std::FILE* file_;

@@ -5,7 +5,8 @@
 
 namespace Platform {
 
-std::string programDirectory() {
+std::string executableDirectory() {
+#ifdef __linux__
   std::vector<char> buffer(4096);
   for (;;) {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -18,6 +19,9 @@ std::string programDirectory() {
     }
     buffer.resize(buffer.size() * 2);
   }
+#else
+#error "executableDirectory: this system has no known way to name the running executable"
+#endif
 }
 
 } // namespace Platform

@@ -5,7 +5,7 @@
 
 namespace Platform {
 
-std::string programDirectory() {
+std::string executableDirectory() {
   std::vector<char> buffer(MAX_PATH);
   for (;;) {
     DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));

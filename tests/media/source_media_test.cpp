@@ -10,11 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -77,25 +82,29 @@ struct DriveDefinition {
 
 std::string definition(const std::string& body) { return "<cd_definition>" + body + "</cd_definition>"; }
 
-// A file in the override folder beside the test program, removed afterwards.
-// Each test uses a product id of its own, since test cases may run at once.
+// Points "the program's directory" at a fresh directory for the life of the
+// object, so that what one test puts beside the program no other test sees,
+// even when CTest runs them at once.
+class PrivateProgramDirectory {
+public:
+  PrivateProgramDirectory() { Platform::setProgramDirectory(dir_.str()); }
+  ~PrivateProgramDirectory() { Platform::setProgramDirectory(""); }
+  const fs::path& path() const { return dir_.path(); }
+  fs::path write(const std::string& relative, const std::string& bytes) const { return dir_.write(relative, bytes); }
+
+private:
+  TestSupport::TempDir dir_;
+};
+
+// A file in the override folder of a program directory of the test's own.
 class OverrideFile {
 public:
   OverrideFile(const std::string& productId, const std::string& document) {
-    // Where the program looks, in the host's own form: the folder override
-    // beside the running executable.
-    path_ = fs::path(Platform::programDirectory()) / "override" / (productId + ".xml");
-    fs::create_directories(path_.parent_path());
-    std::ofstream(path_, std::ios::binary) << document;
-  }
-  ~OverrideFile() {
-    std::error_code ignored;
-    fs::remove(path_, ignored);
-    fs::remove(path_.parent_path(), ignored); // only when no other test still uses it
+    program_.write(std::string(SourceMedia::OverrideFolder) + "/" + productId + ".xml", document);
   }
 
 private:
-  fs::path path_;
+  PrivateProgramDirectory program_;
 };
 
 std::string str(const Common::string& s) { return s.c_str(); }
@@ -337,6 +346,7 @@ TEST(SourceMedia, ShiftJisDefinitionGivesUtf8Names) {
 }
 
 TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
+  PrivateProgramDirectory program; // no override file for the image's product
   TestSupport::TempDir temporary;
   ScopedEnvironment tmp("TMP", temporary.str());
   SourceMedia media(japanese);
@@ -365,6 +375,32 @@ TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
   EXPECT_FALSE(media.LoadDefinition());
   EXPECT_EQ(media.volume_label, "IMAGE7");
 }
+
+#ifndef _WIN32
+// A temporary folder that takes only a few bytes: the image's definition
+// cannot be copied out whole, so it is not read, and nothing changes.
+TEST(SourceMedia, ADefinitionCopiedOutOnlyInPartIsUnreadable) {
+  TestSupport::TempDir temporary;
+  ScopedEnvironment tmp("TMP", temporary.str());
+  SourceMedia media;
+  media.SelectImage(openImage("media_def.iso"));
+  media.volume_label = "kept";
+
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct rlimit tiny = saved;
+  tiny.rlim_cur = 64;
+  std::signal(SIGXFSZ, SIG_IGN); // a refused write, not a killed process
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  bool loaded = media.LoadDefinition();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(media.volume_label, "kept");
+  EXPECT_EQ(media.product_id, "");
+}
+#endif
 
 TEST(SourceMedia, OverrideFileReplacesEveryValue) {
   const std::string id = "tarnwick-override-definition-test";
@@ -413,10 +449,10 @@ TEST(SourceMedia, ProductIdCannotLeaveTheOverrideFolder) {
   // A real file outside the override folder that a crafted id would reach.
   const std::string id = "tarnwick-escape-test";
   TestSupport::TempDir dir;
+  PrivateProgramDirectory program;
   // The override folder must exist for "override\..\" to lead out of it.
-  fs::create_directories(fs::path(Platform::programDirectory()) / "override");
-  std::ofstream(fs::path(Platform::programDirectory()) / (id + ".xml"), std::ios::binary)
-      << definition("<name><name_xlate lang='en'>Escaped</name_xlate></name>");
+  fs::create_directories(program.path() / SourceMedia::OverrideFolder);
+  program.write(id + ".xml", definition("<name><name_xlate lang='en'>Escaped</name_xlate></name>"));
   for (const std::string& crafted : {"..\\" + id, "../" + id, "C:" + id}) {
     SourceMedia media;
     media.SelectDrive('E');
@@ -428,12 +464,11 @@ TEST(SourceMedia, ProductIdCannotLeaveTheOverrideFolder) {
     EXPECT_EQ(media.name, "Medium") << crafted;
     EXPECT_EQ(SourceMedia::OverridePath(crafted), "") << crafted;
   }
-  std::error_code ignored;
-  fs::remove(fs::path(Platform::programDirectory()) / (id + ".xml"), ignored);
   EXPECT_NE(SourceMedia::OverridePath(id), "");
 }
 
 TEST(SourceMedia, CommandsComeFromTheImage) {
+  PrivateProgramDirectory program; // no override file for the image's product
   SourceMedia media;
   media.SelectImage(openImage("media_def.iso"));
   Common::SharedPtr<Common::XmlNode> tree = media.LoadCommandFile();
@@ -462,7 +497,6 @@ TEST(SourceMedia, CommandsComeFromTheImage) {
 }
 
 TEST(SourceMedia, OverrideFileReplacesTheCommands) {
-  // The image's product id; no other test writes an override for it.
   OverrideFile override("tarnwick-media-image-test", "<cd_definition><product_id>x</product_id><filesystem_commands>"
                                                      "<delete target=\"only\"/></filesystem_commands></cd_definition>");
   SourceMedia media;

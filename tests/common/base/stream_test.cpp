@@ -93,7 +93,7 @@ TEST(OutputStreamToFile, AppendsOrEmptiesFirst) {
     bool append = true;
     OutputStreamToFile stream(path.c_str(), append);
     ASSERT_TRUE(stream.isOpen());
-    stream.write("new", three);
+    EXPECT_TRUE(stream.write("new", three));
     // Each write is flushed at once.
     EXPECT_EQ(TestSupport::readWholeFile(path), "oldnew");
   }
@@ -107,7 +107,13 @@ TEST(OutputStreamToFile, AppendsOrEmptiesFirst) {
   bool append = false;
   OutputStreamToFile nowhere((dir.str() + "/no/such/dir/file").c_str(), append);
   EXPECT_FALSE(nowhere.isOpen());
-  nowhere.write("abc", three);
+  EXPECT_FALSE(nowhere.write("abc", three));
+#ifndef _WIN32
+  // A disk that takes nothing: the write says so rather than pass for done.
+  OutputStreamToFile full("/dev/full", append);
+  ASSERT_TRUE(full.isOpen());
+  EXPECT_FALSE(full.write("abc", three));
+#endif
 }
 
 TEST(ReadFile, WholeFileOrFalse) {
