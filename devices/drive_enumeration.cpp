@@ -1,5 +1,6 @@
 #include "devices/drive_enumeration.h"
 
+#include "platform/ascii.h"
 #include "platform/volumes.h"
 
 #include <cstdio>
@@ -7,8 +8,6 @@
 namespace Devices {
 
 namespace {
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 struct RootPath {
   explicit RootPath(char letter) { std::snprintf(text, sizeof text, "%c:\\", letter); }
@@ -35,7 +34,7 @@ std::string VolumeName(char letter) {
   // With no drive selected the root path would be empty, which Windows reads
   // as the current directory's drive.
   std::string label;
-  if (!isLetter(letter))
+  if (!Ascii::isLetter(letter))
     return label;
   if (!Platform::volumeLabel(RootPath(letter).text, label))
     return std::string();
@@ -44,7 +43,7 @@ std::string VolumeName(char letter) {
 
 int64_t UsedBytes(char letter) {
   uint64_t freeToCaller = 0, total = 0;
-  if (!isLetter(letter))
+  if (!Ascii::isLetter(letter))
     return 0;
   if (!Platform::diskFreeSpace(RootPath(letter).text, freeToCaller, total))
     return 0;

@@ -1,5 +1,6 @@
 #include "media/source_media.h"
 
+#include "platform/ascii.h"
 #include "platform/file_system.h"
 
 SourceMedia::SourceMedia(LanguageQuery definitionLanguage)
@@ -10,7 +11,7 @@ SourceMedia::~SourceMedia() = default;
 
 bool SourceMedia::SelectDrive(char letter) {
   isImage = false;
-  driveLetter = (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+  driveLetter = Ascii::toUpper(letter);
   definitionPath = std::string(1, driveLetter) + ":" + DefinitionFile;
   return true;
 }

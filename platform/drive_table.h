@@ -1,19 +1,8 @@
 #pragma once
-// Drive letters and the paths that name them.
-//
-// The program speaks in drive-letter paths ("F:\usb\x.xml", "F:/img1/",
-// "\\.\F:"). On Windows those go to the system unchanged. Elsewhere a drive
-// table maps each letter to a host directory and, for a disk or volume, to a
-// device or image file. The table is a directory of symlinks named after the
-// letters: "f:" points at the drive's directory and "f::" at its device. A
-// letter is a drive when its "f:" entry exists.
-//
-// Two small text files beside a letter's entries say what Windows would tell
-// about the drive: "f:type" holds "cdrom", "removable" or "fixed" (a letter
-// without one is a fixed disk) and "f:label" holds the volume label (a letter
-// without one has an empty label); only their first line counts. A drive
-// without a medium, such as a CD/DVD drive without a disc, keeps its "f:"
-// entry but points it at a directory that does not exist.
+// Drive letters and the paths that name them. The program speaks in
+// drive-letter paths ("F:\usb\x.xml", "\\.\F:"); on Windows they go to the
+// system unchanged, elsewhere through the drive table whose format README's
+// "Drive letters on Linux" gives.
 
 #include <string>
 

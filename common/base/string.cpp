@@ -1,5 +1,7 @@
 #include "common/base/string.h"
 
+#include "platform/ascii.h"
+
 #include <cstring>
 
 namespace Common {
@@ -30,7 +32,7 @@ uint64_t findBytes(const char* text, uint64_t len, const char* pattern, uint64_t
   return string::npos;
 }
 
-unsigned char foldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+unsigned char foldCase(unsigned char c) { return static_cast<unsigned char>(Ascii::toLower(static_cast<char>(c))); }
 
 // Compares like strcmp: up to the first difference or the first NUL.
 template <class Fold> int compareTexts(const char* a, const char* b, Fold fold) {

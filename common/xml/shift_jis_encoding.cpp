@@ -1,23 +1,11 @@
 #include "common/xml/shift_jis_encoding.h"
 
+#include "platform/ascii.h"
 #include "platform/shift_jis.h"
 
 namespace ShiftJisEncoding {
 
 namespace {
-
-bool isShiftJisName(const XML_Char* name) {
-  const char wanted[] = "SHIFT_JIS";
-  for (int i = 0;; ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i])
-      return false;
-    if (c == '\0')
-      return true;
-  }
-}
 
 int XMLCALL convertPair(void*, const char* bytes) {
   return Platform::shiftJisPairToUtf16(static_cast<unsigned char>(bytes[0]), static_cast<unsigned char>(bytes[1]));
@@ -26,7 +14,7 @@ int XMLCALL convertPair(void*, const char* bytes) {
 } // namespace
 
 int XMLCALL handler(void*, const XML_Char* name, XML_Encoding* info) {
-  if (!name || !isShiftJisName(name))
+  if (!name || !Ascii::equalIgnoringCase(name, "Shift_JIS"))
     return XML_STATUS_ERROR;
   for (int b = 0; b < 256; ++b) {
     int value;

@@ -1,6 +1,7 @@
 #include "platform/drive_table.h"
 
-#include <cctype>
+#include "platform/ascii.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,6 @@ std::string& tableLocation() {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool isDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-
 // Follows the entry so the host path names the real place; an entry that is a
 // plain directory rather than a link is used as it is.
 bool readEntry(const std::string& name, std::string& out) {
@@ -42,9 +41,7 @@ bool readEntry(const std::string& name, std::string& out) {
   return true;
 }
 
-std::string entryName(char letter, const char* suffix) {
-  return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))) + suffix;
-}
+std::string entryName(char letter, const char* suffix) { return std::string(1, Ascii::toLower(letter)) + suffix; }
 
 // The first line of a small file of the table. A label or a type word is short:
 // the file is read no further than a Windows label buffer would hold.
@@ -100,31 +97,31 @@ void setDriveTableLocation(const std::string& directory) { tableLocation() = dir
 std::string driveTableLocation() { return tableLocation(); }
 
 bool driveDirectory(char letter, std::string& out) {
-  return isDriveLetter(letter) && readEntry(entryName(letter, ":"), out);
+  return Ascii::isLetter(letter) && readEntry(entryName(letter, ":"), out);
 }
 
 bool driveDevice(char letter, std::string& out) {
-  return isDriveLetter(letter) && readEntry(entryName(letter, "::"), out);
+  return Ascii::isLetter(letter) && readEntry(entryName(letter, "::"), out);
 }
 
 bool driveTypeName(char letter, std::string& out) {
-  return isDriveLetter(letter) && readFirstLine(entryName(letter, ":type"), out);
+  return Ascii::isLetter(letter) && readFirstLine(entryName(letter, ":type"), out);
 }
 
 bool driveLabel(char letter, std::string& out) {
-  return isDriveLetter(letter) && readFirstLine(entryName(letter, ":label"), out);
+  return Ascii::isLetter(letter) && readFirstLine(entryName(letter, ":label"), out);
 }
 
 bool hostPath(const char* path, std::string& out) {
   // "\\.\F:" names the volume itself.
   if (isSeparator(path[0]) && isSeparator(path[1]) && path[2] == '.' && isSeparator(path[3]) &&
-      isDriveLetter(path[4]) && path[5] == ':' && path[6] == '\0') {
+      Ascii::isLetter(path[4]) && path[5] == ':' && path[6] == '\0') {
     if (driveDevice(path[4], out))
       return true;
     errno = ENOENT;
     return false;
   }
-  if (isDriveLetter(path[0]) && path[1] == ':') {
+  if (Ascii::isLetter(path[0]) && path[1] == ':') {
     std::string root;
     if (!driveDirectory(path[0], root)) {
       errno = ENOENT;

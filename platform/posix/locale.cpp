@@ -1,6 +1,7 @@
 #include "platform/locale.h"
 
-#include <cctype>
+#include "platform/ascii.h"
+
 #include <cstdlib>
 
 namespace Platform {
@@ -38,7 +39,7 @@ std::string systemLanguageName() {
   // and modifier.
   std::string language;
   for (const char* p = locale; *p && *p != '_' && *p != '.' && *p != '@'; ++p)
-    language += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    language += Ascii::toLower(*p);
   for (const Language& known : languages)
     if (language == known.code)
       return known.englishName;

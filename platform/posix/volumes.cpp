@@ -1,8 +1,8 @@
 #include "platform/volumes.h"
 
+#include "platform/ascii.h"
 #include "platform/drive_table.h"
 
-#include <cctype>
 #include <string>
 #include <sys/statvfs.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // The letter of a root path "X:\" (or "X:/", or "X:"), or NUL for anything else.
 char rootLetter(const char* rootPath) {
-  if (!rootPath || !std::isalpha(static_cast<unsigned char>(rootPath[0])) || rootPath[1] != ':')
+  if (!rootPath || !Ascii::isLetter(rootPath[0]) || rootPath[1] != ':')
     return '\0';
   const char* rest = rootPath + 2;
   if (*rest == '\\' || *rest == '/')

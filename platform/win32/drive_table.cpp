@@ -1,6 +1,6 @@
 #include "platform/drive_table.h"
 
-#include <cctype>
+#include "platform/ascii.h"
 
 namespace Platform {
 
@@ -10,14 +10,14 @@ void setDriveTableLocation(const std::string&) {}
 std::string driveTableLocation() { return std::string(); }
 
 bool driveDirectory(char letter, std::string& out) {
-  if (!std::isalpha(static_cast<unsigned char>(letter)))
+  if (!Ascii::isLetter(letter))
     return false;
   out = std::string(1, letter) + ":\\";
   return true;
 }
 
 bool driveDevice(char letter, std::string& out) {
-  if (!std::isalpha(static_cast<unsigned char>(letter)))
+  if (!Ascii::isLetter(letter))
     return false;
   out = std::string("\\\\.\\") + letter + ":";
   return true;

@@ -14,6 +14,7 @@
 
 #include "common/iso/iso_image.h"
 #include "media/source_media.h"
+#include "platform/ascii.h"
 #include "wizard/language_codes.h"
 
 namespace {
@@ -22,8 +23,7 @@ const char* systemDefinitionLanguage() { return LanguageCodes::ofSystem().defini
 
 bool isDriveLetter(const char* argument) {
   size_t n = std::strlen(argument);
-  bool letter = (argument[0] >= 'A' && argument[0] <= 'Z') || (argument[0] >= 'a' && argument[0] <= 'z');
-  return letter &&
+  return Ascii::isLetter(argument[0]) &&
          (n == 1 || (argument[1] == ':' && (n == 2 || (n == 3 && (argument[2] == '\\' || argument[2] == '/')))));
 }
 
