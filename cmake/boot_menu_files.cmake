@@ -26,10 +26,23 @@ add_custom_command(
 add_custom_target(tarnwick_boot_menu DEPENDS ${TARNWICK_MENU_BACKGROUND})
 list(APPEND TARNWICK_BOOT_MENU_FILES ${TARNWICK_MENU_BACKGROUND})
 
-# Puts the boot-menu files beside a program each time it is built.
+# Puts the boot-loader installer of the Linux build (tools/key_installer)
+# beside a program, which finds it there.
+function(tarnwick_key_installer target)
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_dependencies(${target} key_installer)
+    add_custom_command(TARGET ${target} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:key_installer> $<TARGET_FILE_DIR:${target}>
+                       VERBATIM)
+  endif()
+endfunction()
+
+# Puts the boot-menu files, and the installer, beside a program each time it
+# is built.
 function(tarnwick_boot_menu_files target)
   add_dependencies(${target} tarnwick_boot_menu)
   add_custom_command(TARGET ${target} POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TARNWICK_BOOT_MENU_FILES} $<TARGET_FILE_DIR:${target}>
                      VERBATIM)
+  tarnwick_key_installer(${target})
 endfunction()

@@ -4,9 +4,14 @@
 #include "platform/posix/block_device.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +24,9 @@ struct DirectorySearch {
 
 struct File {
   int descriptor;
+  // Set for a file each of whose writes goes out as the whole file written
+  // anew (see writeFile): the file's host path.
+  std::string rewrittenWhole;
 };
 
 namespace {
@@ -48,6 +56,83 @@ bool nextEntry(DirectorySearch* search, DirectoryEntry& out) {
     out.directory = isDirectoryEntry(search->hostDirectory, entry);
     return true;
   }
+}
+
+#ifdef __linux__
+constexpr long fuseMagic = 0x65735546;
+#endif
+
+// fusefat, which mounts a key where the kernel has no FAT driver, writes
+// wrong bytes when a file grows inside its last cluster, and a file it
+// empties keeps a freed cluster chain. A new file written from its start
+// comes out right: the grown file is written as a new one beside the old,
+// which it then replaces.
+bool onFuse(int descriptor) {
+#ifdef __linux__
+  struct statfs info;
+  return fstatfs(descriptor, &info) == 0 && static_cast<long>(info.f_type) == fuseMagic;
+#else
+  (void)descriptor;
+  return false;
+#endif
+}
+
+// The system may take fewer bytes than asked (a full disk, a size limit, a
+// signal); keep going until all are written or it refuses outright.
+bool writeAll(int descriptor, const char* bytes, uint64_t size) {
+  while (size > 0) {
+    ssize_t n = write(descriptor, bytes, size);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    bytes += n;
+    size -= static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// Writes the file anew: its bytes up to the position, then the new ones.
+bool writeWhole(File* file, const void* buffer, uint64_t size) {
+  off_t end = lseek(file->descriptor, 0, SEEK_CUR);
+  if (end < 0)
+    return false;
+  std::vector<char> whole(static_cast<size_t>(end) + size);
+  for (off_t done = 0; done < end;) {
+    ssize_t n = pread(file->descriptor, whole.data() + done, static_cast<size_t>(end - done), done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    done += n;
+  }
+  std::memcpy(whole.data() + end, buffer, size);
+  const std::string& path = file->rewrittenWhole;
+  std::string fresh = path + ".new";
+  unlink(fresh.c_str());
+  int anew = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (anew < 0)
+    return false;
+  bool written = writeAll(anew, whole.data(), whole.size());
+  int error = errno;
+  if (close(anew) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    unlink(fresh.c_str());
+    errno = error;
+    return false;
+  }
+  // One handle at a time: fusefat writes a file's entry back as each of its
+  // handles saw it. The old file goes before the new takes its name, which
+  // fusefat does not replace by itself.
+  close(file->descriptor);
+  file->descriptor = -1;
+  if (unlink(path.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0)
+    return false;
+  file->descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  return file->descriptor >= 0 && lseek(file->descriptor, 0, SEEK_END) >= 0;
 }
 
 } // namespace
@@ -147,7 +232,8 @@ File* openFile(const char* path, OpenMode mode) {
     flags |= O_WRONLY | O_CREAT | O_TRUNC;
     break;
   case OpenMode::AppendExisting:
-    flags |= O_WRONLY;
+    // Read as well, for a file that must be written again from its start.
+    flags |= O_RDWR;
     break;
   case OpenMode::Append:
     // Positioned at the end below rather than opened O_APPEND, which the
@@ -173,7 +259,10 @@ File* openFile(const char* path, OpenMode mode) {
     close(descriptor);
     return nullptr;
   }
-  return new File{descriptor};
+  File* file = new File{descriptor, std::string()};
+  if (mode == OpenMode::AppendExisting && onFuse(descriptor))
+    file->rewrittenWhole = host;
+  return file;
 }
 
 int64_t fileLength(File* file) {
@@ -200,19 +289,9 @@ int64_t readFile(File* file, void* buffer, uint64_t size) {
 }
 
 bool writeFile(File* file, const void* buffer, uint64_t size) {
-  const char* bytes = static_cast<const char*>(buffer);
-  // The system may take fewer bytes than asked (a full disk, a size limit,
-  // a signal); keep going until all are written or it refuses outright.
-  while (size > 0) {
-    ssize_t n = write(file->descriptor, bytes, size);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    bytes += n;
-    size -= static_cast<uint64_t>(n);
-  }
-  return true;
+  if (!file->rewrittenWhole.empty())
+    return writeWhole(file, buffer, size);
+  return writeAll(file->descriptor, static_cast<const char*>(buffer), size);
 }
 
 RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination) {

@@ -1,27 +1,85 @@
 #include "platform/format_service.h"
 
+#include "platform/posix/child_process.h"
+#include "platform/posix/key_drives.h"
+#include "platform/posix/master_boot_record.h"
+
 #include <cerrno>
+#include <string>
+
+#ifndef __linux__
+#error "format_service: keys are formatted the Linux way"
+#endif
 
 namespace Platform {
 
 namespace {
 
-// No format service here yet: it never prepares, so every format fails
-// before anything is written.
-class AbsentFormatService : public FormatService {
+// A FAT partition type unless it already is one; the disk must hold a PC
+// partition table whose first entry is the key's partition.
+bool markFat32(const KeyRecord& key) {
+  MasterBootRecord record;
+  if (!readMasterBootRecord(key.diskNode, record) || !record.hasSignature())
+    return false;
+  // A disk with a GUID partition table keeps its types elsewhere.
+  if (record.protectsGuidTable() || isFatPartitionType(record.partitionType(0)))
+    return true;
+  record.setPartitionType(0, fat32LbaPartitionType);
+  return writeMasterBootRecord(key.diskNode, record);
+}
+
+// mkfs.fat from dosfstools on the key's first partition, once nothing has
+// it mounted and it is still the key that was listed.
+class MkfsFatService : public FormatService {
 public:
   bool prepare() override {
-    errno = ENOSYS;
-    return false;
+    mkfs_ = findSystemProgram("mkfs.fat");
+    if (mkfs_.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    return true;
   }
+
   void release() override {}
-  void formatFat32(const char*, const char*, FormatCallbackFunction) override {}
+
+  void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) override {
+    unsigned char succeeded = format(root && *root ? root[0] : '\0', label ? label : "") ? 1 : 0;
+    callback(formatDoneCommand, 0, &succeeded);
+  }
+
+private:
+  bool format(char letter, const std::string& label) {
+    KeyRecord key;
+    std::string why;
+    // The format shows nothing; its caller tells the user it failed.
+    if (mkfs_.empty() || !takeKeyForWriting(letter, key, why))
+      return false;
+    // The hidden sectors tell a boot sector where its partition starts; a
+    // partition of a loop device would report none by itself.
+    uint64_t hiddenSectors = key.partitionStartSector * 512 / key.sectorSize;
+    std::vector<std::string> arguments = {mkfs_, "-F", "32", "-h", std::to_string(hiddenSectors)};
+    if (!label.empty()) {
+      arguments.push_back("-n");
+      arguments.push_back(label);
+    }
+    arguments.push_back(key.partitionNode);
+    ChildOptions options;
+    options.quietOutput = true;
+    bool formatted = runChildSucceeds(arguments, options) && markFat32(key);
+    // Mounted again whatever happened: the letter then names the key's
+    // volume, or no directory at all.
+    mountKey(letter, key);
+    return formatted;
+  }
+
+  std::string mkfs_;
 };
 
 } // namespace
 
 FormatService& systemFormatService() {
-  static AbsentFormatService service;
+  static MkfsFatService service;
   return service;
 }
 

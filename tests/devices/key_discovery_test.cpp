@@ -8,14 +8,6 @@ namespace {
 std::string usb(const std::string& rest = "Disk&Ven_Key&Prod_Stick\\0001") { return "USBSTOR\\" + rest + '\0'; }
 std::string ide() { return std::string("IDE\\DiskInternal\\5&1") + '\0'; }
 
-std::string keys(const TargetKey& key) {
-  std::string found;
-  for (int i = 0; i < 26; ++i)
-    if (key.isUsbKey[i])
-      found += std::string(found.empty() ? "" : " ") + char('A' + i) + "=" + std::to_string(key.diskNumber[i]);
-  return found;
-}
-
 // A machine as Windows shows it: disk 0 is internal (C:), disk 1 a USB key
 // with two partitions (E: first, F: second), disk 2 a USB disk whose first
 // partition has no letter (G: is its second).
@@ -46,7 +38,7 @@ TEST_F(KeyDiscovery, OnlyTheFirstPartitionOfAUsbDiskIsAKey) {
     key.diskNumber[i] = 9;
   }
   EXPECT_TRUE(key.FindKeys());
-  EXPECT_EQ(keys(key), "E=1");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "E=1");
   for (int i = 0; i < 26; ++i)
     EXPECT_EQ(key.diskNumber[i], i == 'E' - 'A' ? 1 : 0) << char('A' + i);
   // The internal disk's partition is never looked up.
@@ -59,14 +51,14 @@ TEST_F(KeyDiscovery, OnlyTheFirstPartitionOfAUsbDiskIsAKey) {
 TEST_F(KeyDiscovery, RunsGiveTheSameTablesUntilAKeyGoes) {
   TargetKey key(system.platform(), system.host);
   key.FindKeys();
-  EXPECT_EQ(keys(key), "E=1");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "E=1");
   key.FindKeys();
-  EXPECT_EQ(keys(key), "E=1");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "E=1");
   // The key is pulled: its letter and its list entry go.
   system.names.letters &= ~(1u << ('E' - 'A'));
   system.diskList.values["1"] = ide();
   key.FindKeys();
-  EXPECT_EQ(keys(key), "");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "");
 }
 
 TEST_F(KeyDiscovery, WithoutUsbDisksNoLetterIsAKey) {
@@ -81,7 +73,7 @@ TEST_F(KeyDiscovery, WithoutUsbDisksNoLetterIsAKey) {
     key.isUsbKey[4] = true;
     key.diskNumber[4] = 3;
     key.FindKeys();
-    EXPECT_EQ(keys(key), "") << reason;
+    EXPECT_EQ(KeyFakes::keyLetters(key), "") << reason;
     EXPECT_EQ(key.diskNumber[4], 0) << reason;
   }
 }
@@ -90,7 +82,7 @@ TEST_F(KeyDiscovery, ALaterDiskOnTheSameVolumeTakesTheLetter) {
   system.names.links["\\Device\\Harddisk2\\Partition1"] = "\\Device\\HarddiskVolume5";
   TargetKey key(system.platform(), system.host);
   key.FindKeys();
-  EXPECT_EQ(keys(key), "E=2");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "E=2");
 }
 
 TEST_F(KeyDiscovery, WithoutTheLinkRoutinesTheProgramEnds) {
@@ -101,7 +93,7 @@ TEST_F(KeyDiscovery, WithoutTheLinkRoutinesTheProgramEnds) {
   EXPECT_EQ(system.host.fatal[0].first, "Unable to map NTDLL functions");
   EXPECT_EQ(system.host.fatal[0].second, "Norwel Error");
   // A host that does not end the program sees no key rather than a guess.
-  EXPECT_EQ(keys(key), "");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "");
 }
 
 TEST(UsbDiskMask, ReadsTheListTheWayTheDriverWritesIt) {
@@ -193,7 +185,7 @@ TEST(ResolveLinkChain, AnUnreadableLinkEndsItsChainAndFindsNoPartner) {
   TargetKey key(system.platform(), system.host);
   EXPECT_EQ(key.ResolveLinkChain("\\??\\E:"), "\\GLOBAL??\\E:");
   key.FindKeys();
-  EXPECT_EQ(keys(key), "");
+  EXPECT_EQ(KeyFakes::keyLetters(key), "");
 }
 
 } // namespace

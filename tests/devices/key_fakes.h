@@ -5,6 +5,7 @@
 #include "devices/key_files.h"
 #include "devices/key_host.h"
 #include "devices/key_platform.h"
+#include "devices/target_key.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstring>
@@ -247,5 +248,14 @@ struct System {
     return {diskList, names, devices, format, programs, keyFiles};
   }
 };
+
+// The letters a scan marked as keys with their disk numbers: "E=1 G=3".
+inline std::string keyLetters(const TargetKey& key) {
+  std::string found;
+  for (int i = 0; i < 26; ++i)
+    if (key.isUsbKey[i])
+      found += std::string(found.empty() ? "" : " ") + char('A' + i) + "=" + std::to_string(key.diskNumber[i]);
+  return found;
+}
 
 } // namespace KeyFakes

@@ -1,7 +1,7 @@
 // The key on the system's own services: the files that ship beside the
 // program in both builds; under Wine the registry's disk list, the object
 // namespace, the missing format service and the installer run in its job;
-// natively the stand-ins that fail without touching anything.
+// on Linux a machine without disks.
 
 #include "devices/target_key.h"
 #include "platform/system_error.h"
@@ -15,6 +15,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "platform/posix/key_drives.h"
+#include "tests/support/made_system_root.h"
 #include "tests/support/test_drive.h"
 #endif
 
@@ -180,30 +182,34 @@ TEST_F(InstallerUnderWine, MessagesKeepFlowingWhileTheInstallerRuns) {
 
 #else
 
-// Until the Linux side of the key exists, every step fails cleanly and
-// nothing is opened.
-TEST(SystemKeyStandIns, FindNothingOpenNothingFormatNothing) {
-  TestSupport::TestDrive drive;
+// On a Linux machine without disks: nothing is found, nothing opens, and the
+// format and the installer refuse a letter that is no key of ours, while
+// the file steps work on the drive table.
+TEST(SystemKeyOnLinux, WithoutDisksNothingIsFoundOpenedOrWritten) {
+  TestSupport::MadeSystemRoot root;
   KeyFakes::Host host;
   TargetKey key(host);
-  EXPECT_EQ(key.formatEntry, nullptr);
+  EXPECT_NE(key.formatEntry, nullptr) << "mkfs.fat is not installed";
   EXPECT_EQ(key.UsbDiskMask(), 0u);
   EXPECT_TRUE(key.FindKeys());
   for (int i = 0; i < 26; ++i)
     EXPECT_FALSE(key.isUsbKey[i]);
   EXPECT_EQ(key.ResolveLinkChain("\\??\\E:"), "\\??\\E:");
+  EXPECT_EQ(key.ResolveLinkChain("\\Device\\Harddisk0\\Partition1"), "\\Device\\Harddisk0\\Partition1");
+  TestSupport::TestDrive drive;
   key.Open('E');
   EXPECT_EQ(key.diskHandle, Platform::invalidDeviceHandle);
-  EXPECT_EQ(key.volumeHandle, Platform::invalidDeviceHandle);
   EXPECT_EQ(key.SizeMB(), 0u);
   EXPECT_FALSE(key.Format("NWKEY"));
+  EXPECT_EQ(key.formatFailed, 1);
+  // Our installer, beside the program, starts and refuses.
   EXPECT_FALSE(key.InstallBootLoader());
-  EXPECT_EQ(host.systemMessages, std::vector<int>{ENOSYS});
+  EXPECT_TRUE(host.systemMessages.empty());
   EXPECT_TRUE(host.fatal.empty());
-  // The file steps are the platform's own and work on the drive table.
   drive.write("/nwmboot.cfg", "");
   EXPECT_TRUE(key.IsMultiBootKey());
   EXPECT_GT(key.FreeSpaceMB(), 0u);
+  Platform::releaseDrives();
 }
 
 #endif

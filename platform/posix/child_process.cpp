@@ -1,0 +1,154 @@
+#include "platform/posix/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Platform {
+
+namespace {
+
+std::vector<std::string> childEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> entries;
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** entry = environ; entry && *entry; ++entry) {
+    std::string text = *entry;
+    bool replaced = false;
+    for (const std::string& change : changes)
+      replaced = replaced || nameOf(change) == nameOf(text);
+    if (!replaced)
+      entries.push_back(text);
+  }
+  entries.insert(entries.end(), changes.begin(), changes.end());
+  return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (std::string& text : texts)
+    out.push_back(text.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::vector<std::string> pathDirectories() {
+  std::vector<std::string> directories;
+  const char* path = std::getenv("PATH");
+  std::string text = path ? path : "";
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(':', start);
+    if (end == std::string::npos)
+      end = text.size();
+    // An empty entry would mean the current directory, which is never
+    // searched here.
+    if (end > start)
+      directories.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return directories;
+}
+
+} // namespace
+
+bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
+  outcome = ChildOutcome();
+  if (arguments.empty()) {
+    outcome.startError = EINVAL;
+    errno = EINVAL;
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (options.quietOutput)
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (options.quietErrors)
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+  if (options.ownProcessGroup) {
+    flags |= POSIX_SPAWN_SETPGROUP;
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  posix_spawnattr_setflags(&attributes, flags);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  // A signal the caller ignores must not stay ignored in a tool that relies
+  // on it.
+  sigemptyset(&defaults);
+  for (int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGCHLD})
+    sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+
+  std::vector<std::string> argumentTexts = arguments;
+  std::vector<std::string> environmentTexts = childEnvironment(options.environment);
+  std::vector<char*> argv = pointers(argumentTexts);
+  std::vector<char*> envp = pointers(environmentTexts);
+  pid_t child = 0;
+  int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    outcome.startError = error;
+    errno = error;
+    return false;
+  }
+  int status = 0;
+  pid_t waited;
+  do
+    waited = waitpid(child, &status, 0);
+  while (waited < 0 && errno == EINTR);
+  if (waited == child && WIFEXITED(status)) {
+    outcome.exited = true;
+    outcome.exitCode = WEXITSTATUS(status);
+  }
+  return true;
+}
+
+bool runChildSucceeds(const std::vector<std::string>& arguments, const ChildOptions& options) {
+  ChildOutcome outcome;
+  return runChild(arguments, options, outcome) && outcome.exited && outcome.exitCode == 0;
+}
+
+std::string findProgram(const std::string& name, const std::vector<std::string>& directories) {
+  std::vector<std::string> all = directories;
+  for (const std::string& directory : pathDirectories())
+    all.push_back(directory);
+  for (const std::string& directory : all) {
+    std::string candidate = directory + "/" + name;
+    if (isExecutableFile(candidate))
+      return candidate;
+  }
+  return std::string();
+}
+
+std::string findSystemProgram(const std::string& name) {
+  std::string found = findProgram(name, {});
+  if (!found.empty())
+    return found;
+  for (const char* directory : {"/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin"}) {
+    std::string candidate = std::string(directory) + "/" + name;
+    if (isExecutableFile(candidate))
+      return candidate;
+  }
+  return std::string();
+}
+
+} // namespace Platform

@@ -1,0 +1,47 @@
+#pragma once
+// The mounts the kernel reports for this process (the system root's
+// /proc/self/mountinfo), the devices that hold the running system, and
+// mounting and unmounting a key's FAT volume. Only Linux has these.
+
+#include "platform/posix/block_disks.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct Mount {
+  std::string mountPoint; // a path of this process's file system
+  std::string root;       // the mounted directory within its file system ("/" for the whole)
+  DeviceNumber device;    // as the kernel reports it (a FUSE mount has numbers of its own)
+  std::string type;       // "vfat", "fuse", ...
+  std::string source;     // "/dev/sdb1"
+};
+
+std::vector<Mount> readMounts();
+
+// The mounts of a block device, in mount order: those on its numbers and
+// those whose source names it (a FUSE file system names its device there).
+std::vector<Mount> mountsOf(const DeviceNumber& device);
+
+// The physical disks holding the running system: its root, /boot and what
+// lies below it, and its swap.
+std::set<std::string> systemDiskNames();
+
+// Unmounts every mount of the device, the last made first, then waits until
+// no process still has the device open for writing (a FUSE server ends a
+// moment after its mount). False, with the reason, when a mount stays or a
+// writer does not let go.
+bool unmountAll(const DeviceNumber& device, std::string& why);
+
+// Unmounts what is mounted at `point` and waits for the FUSE server behind it
+// to let its device go. False when it stays mounted.
+bool unmountPoint(const std::string& point);
+
+// Mounts the FAT volume on `node` at `point`, which is made when missing:
+// with the kernel's vfat, or where the kernel has none with fusefat, which
+// is said once per process on standard error. False when it is not mounted.
+bool mountFat(const std::string& node, const std::string& point);
+
+} // namespace Platform

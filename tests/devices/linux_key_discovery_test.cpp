@@ -1,0 +1,220 @@
+// Key discovery on Linux over a made sysfs tree: which disks are listed and
+// in which order, which get letters, and how letters and disks pair up. The
+// tree's /dev holds no nodes, so nothing here can open a device.
+
+#ifdef __linux__
+
+#include "devices/target_key.h"
+#include "platform/drive_table.h"
+#include "platform/posix/key_drives.h"
+#include "tests/devices/key_fakes.h"
+#include "tests/support/made_system_root.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::MadeDisk;
+using TestSupport::Transport;
+
+constexpr uint64_t GB = 1000000000ull;
+
+// Each letter of the drive table in force: "D: removable /dev/sdb1 -> DIR".
+std::string driveTable() {
+  std::string table;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    std::string directory, device, type;
+    if (!Platform::driveDirectory(letter, directory))
+      continue;
+    Platform::driveDevice(letter, device);
+    Platform::driveTypeName(letter, type);
+    table += std::string(1, letter) + ": " + type + " " + device + " -> " + directory + "\n";
+  }
+  return table;
+}
+
+struct Case {
+  MadeDisk disk;
+  const char* why;
+  // The disk's entry in the disk list ("USBSTOR\Disk&Ven_..."), or empty
+  // when it is not listed.
+  std::string entry;
+};
+
+// A machine with its system on NVMe (swap through device-mapper) and SATA
+// (root), a USB key with two partitions that the desktop has mounted, a
+// non-USB data disk, a USB disk whose only partition is the second, a card
+// reader without a card, a USB disk of 64 GB, and a CD/DVD drive.
+class LinuxKeyDiscovery : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(desktopMount);
+    for (const Case& c : cases)
+      root.addDisk(c.disk);
+    root.addVirtualDisk("dm-0", {254, 0}, {"nvme0n1p2"});
+    root.addVirtualDisk("loop0", {7, 0}, {});
+    root.addMountLine("22 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw");
+    root.addMountLine("40 22 8:17 / " + desktopMount.string() + " rw,nosuid - vfat /dev/sdb1 rw");
+    root.addSwap("/dev/dm-0", "partition");
+  }
+  void TearDown() override { Platform::releaseDrives(); }
+
+  TestSupport::TempDir work;
+  fs::path desktopMount = work.path() / "media" / "TARNWICK";
+  TestSupport::MadeSystemRoot root;
+  KeyFakes::Host host;
+  std::vector<Case> cases = {
+      {{"nvme0n1", {259, 0}, 512 * GB, Transport::Nvme, false, "", "", {{1, {259, 1}, 2048, GB}, {2, {259, 2}, 0, GB}}},
+       "holds the swap area through dm-0",
+       ""},
+      {{"sda", {8, 0}, 500 * GB, Transport::Sata, false, "ATA", "Disk", {{1, {8, 1}, 2048, GB}, {2, {8, 2}, 0, GB}}},
+       "holds the root",
+       ""},
+      {{"sdb",
+        {8, 16},
+        16 * GB,
+        Transport::UsbStorage,
+        true,
+        "Tarnwick",
+        "Test Key",
+        {{1, {8, 17}, 2048, 8 * GB}, {2, {8, 18}, 0, GB}}},
+       "a USB key with two partitions",
+       "USBSTOR\\Disk&Ven_Tarnwick&Prod_Test_Key\\sdb"},
+      {{"sdc", {8, 32}, 1000 * GB, Transport::Sata, false, "ATA", "Data", {{1, {8, 33}, 2048, GB}}},
+       "not on USB",
+       "SCSI\\Disk&Ven_ATA&Prod_Data\\sdc"},
+      {{"sdd", {8, 48}, 8 * GB, Transport::UsbAttachedScsi, false, "Maker", "Disk", {{2, {8, 50}, 2048, GB}}},
+       "USB attached SCSI without a first partition",
+       "USBSTOR\\Disk&Ven_Maker&Prod_Disk\\sdd"},
+      {{"sde", {8, 64}, 0, Transport::UsbStorage, true, "Card", "Reader", {}},
+       "a card reader without a card",
+       "USBSTOR\\Disk&Ven_Card&Prod_Reader\\sde"},
+      {{"sdf", {8, 80}, 64 * GB, Transport::UsbStorage, true, "Big", "Key", {{1, {8, 81}, 2048, 60 * GB}}},
+       "a USB disk of 64 GB",
+       "USBSTOR\\Disk&Ven_Big&Prod_Key\\sdf"},
+      {{"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}}, "a CD/DVD drive", ""},
+  };
+};
+
+TEST_F(LinuxKeyDiscovery, ListsTheDisksInNameOrderButTheSystemsAndTheOpticalDrive) {
+  Platform::DiskEnumerationList& list = Platform::systemDiskEnumerationList();
+  ASSERT_TRUE(list.open());
+  std::vector<std::string> listed;
+  for (int i = 0;; ++i) {
+    char value[256];
+    uint32_t size = sizeof value;
+    if (!list.readValue(std::to_string(i).c_str(), value, size))
+      break;
+    ASSERT_EQ(value[size - 1], '\0') << i;
+    listed.push_back(value);
+  }
+  unsigned char count[4];
+  uint32_t countSize = sizeof count;
+  ASSERT_TRUE(list.readValue("Count", count, countSize));
+  list.close();
+  EXPECT_EQ(countSize, 4u);
+  EXPECT_EQ(count[0], listed.size());
+
+  std::vector<std::string> expected;
+  for (const Case& c : cases)
+    if (!c.entry.empty())
+      expected.push_back(c.entry);
+  EXPECT_EQ(listed, expected);
+
+  TargetKey key(host);
+  // sdb, sdd, sde and sdf are on USB; sdc is not.
+  EXPECT_EQ(key.UsbDiskMask(), 0x1Du);
+}
+
+TEST_F(LinuxKeyDiscovery, LettersGoToFirstPartitionsOfUsbDisksAndOpticalDrivesAndStay) {
+  TargetKey key(host);
+  EXPECT_TRUE(key.FindKeys());
+  // sdb1 is D:, sdf1 E:, the CD/DVD drive F:; the 64 GB disk is a key that
+  // its size keeps from being offered.
+  EXPECT_EQ(KeyFakes::keyLetters(key), "D=0 E=4");
+  std::string node = (root.path() / "dev").string();
+  std::string run = fs::path(Platform::driveTableLocation()).parent_path().string();
+  std::string expected = "D: removable " + node + "/sdb1 -> " + desktopMount.string() + "\n" + "E: removable " + node +
+                         "/sdf1 -> " + run + "/mnt/sdf1\n" + "F: cdrom " + node + "/sr0 -> " + run + "/mnt/sr0\n";
+  EXPECT_EQ(driveTable(), expected);
+  EXPECT_TRUE(host.fatal.empty());
+
+  // A letter and its disk's first partition end at the same name.
+  EXPECT_EQ(key.ResolveLinkChain("\\??\\D:"), key.ResolveLinkChain("\\Device\\Harddisk0\\Partition1"));
+  EXPECT_EQ(key.ResolveLinkChain("\\??\\D:"), node + "/sdb1");
+  EXPECT_EQ(key.ResolveLinkChain("\\Device\\Harddisk2\\Partition1"), "\\Device\\Harddisk2\\Partition1");
+
+  // The key's directory is the desktop's mount.
+  std::ofstream(desktopMount / "nwmboot.cfg") << "";
+  key.Open('D');
+  EXPECT_TRUE(key.IsMultiBootKey());
+
+  // Nothing of a node that is not there can be opened or sized.
+  EXPECT_EQ(key.diskHandle, Platform::invalidDeviceHandle);
+  EXPECT_EQ(key.SizeMB(), 0u);
+
+  key.FindKeys();
+  EXPECT_EQ(KeyFakes::keyLetters(key), "D=0 E=4");
+  EXPECT_EQ(driveTable(), expected);
+}
+
+TEST_F(LinuxKeyDiscovery, AKeyThatGoesLosesItsLetterAndTheOthersMoveUp) {
+  TargetKey key(host);
+  key.FindKeys();
+  root.removeDisk("sdb");
+  key.FindKeys();
+  // sdf is now disk 3 of the list.
+  EXPECT_EQ(KeyFakes::keyLetters(key), "D=3");
+  std::string type;
+  EXPECT_TRUE(Platform::driveTypeName('E', type));
+  EXPECT_EQ(type, "cdrom");
+  EXPECT_FALSE(Platform::driveTypeName('F', type));
+}
+
+TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
+  TestSupport::MadeSystemRoot root;
+  root.addDisk({"sdb", {8, 16}, 16 * GB, Transport::UsbStorage, true, "Tarnwick", "Key", {{1, {8, 17}, 2048, GB}}});
+  root.addDisk({"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}});
+  Platform::refreshDrives();
+  Platform::KeyRecord key;
+  ASSERT_TRUE(Platform::readKeyRecord('d', key));
+  EXPECT_EQ(key.disk, (Platform::DeviceNumber{8, 16}));
+  EXPECT_EQ(key.partition, (Platform::DeviceNumber{8, 17}));
+  EXPECT_EQ(key.diskBytes, 16 * GB);
+  EXPECT_EQ(key.partitionBytes, GB);
+  EXPECT_EQ(key.partitionStartSector, 2048u);
+  EXPECT_EQ(key.partitionNode, (root.path() / "dev" / "sdb1").string());
+  EXPECT_FALSE(Platform::readKeyRecord('E', key)); // the CD/DVD drive
+  EXPECT_FALSE(Platform::readKeyRecord('F', key)); // no drive
+  // A listed key whose node is not there is not the key any more.
+  std::string why;
+  Platform::readKeyRecord('D', key);
+  EXPECT_FALSE(Platform::stillTheListedKey(key, why));
+  EXPECT_NE(why.find("sdb1"), std::string::npos) << why;
+  Platform::releaseDrives();
+}
+
+TEST(LinuxKeySize, KeysOf401To32999MegabytesInWholeCylinders) {
+  constexpr uint64_t cylinder = 255ull * 63 * 512;
+  struct Case {
+    uint64_t bytes;
+    bool allowed;
+  } cases[] = {
+      {51 * cylinder, false},     // 400 MB
+      {52 * cylinder - 1, false}, // a byte short of the cylinder that makes 401 MB
+      {52 * cylinder, true},      // 407 MB
+      {4206 * cylinder, true},    // 32992 MB
+      {4207 * cylinder, false},   // 33000 MB
+      {64 * GB, false},           {0, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Platform::keySizeAllowed(c.bytes, 512), c.allowed) << c.bytes;
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,358 @@
+// The key on Linux for real: disk images on loop devices, presented as USB
+// disks (or not) through a made system root, formatted by mkfs.fat, given
+// SYSLINUX by our installer, and filled with the boot menu. Needs root and
+// loop devices; skipped without them.
+
+#ifdef __linux__
+
+#include "devices/target_key.h"
+#include "platform/drive_table.h"
+#include "platform/file_system.h"
+#include "platform/posix/key_drives.h"
+#include "platform/posix/mounts.h"
+#include "tests/devices/key_fakes.h"
+#include "tests/support/loop_device.h"
+#include "tests/support/made_system_root.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::LoopDevice;
+using TestSupport::MadeDisk;
+using TestSupport::Transport;
+
+constexpr uint64_t MiB = 1ull << 20;
+constexpr uint64_t partitionStart = 2048; // sectors of 512 bytes: 1 MiB
+
+std::string readBytes(const fs::path& path, uint64_t offset, size_t size) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string bytes(size, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
+// A sparse disk image of `bytes` with one partition of `type` from 1 MiB to
+// its end, as a key comes from the shop.
+void makeDiskImage(const fs::path& path, uint64_t bytes, unsigned char type) {
+  { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
+  fs::resize_file(path, bytes);
+  unsigned char sector[512] = {};
+  uint32_t start = partitionStart, count = static_cast<uint32_t>(bytes / 512 - partitionStart);
+  unsigned char* entry = sector + 446;
+  entry[4] = type;
+  for (int i = 0; i < 4; ++i) {
+    entry[8 + i] = static_cast<unsigned char>(start >> (8 * i));
+    entry[12 + i] = static_cast<unsigned char>(count >> (8 * i));
+  }
+  sector[440] = 0x54; // a disk signature, which the installer keeps
+  sector[510] = 0x55;
+  sector[511] = 0xAA;
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.write(reinterpret_cast<const char*>(sector), sizeof sector);
+}
+
+// What a write to an image would change: the bytes around the partition's
+// start (boot sectors, FATs, root directory) and the blocks it holds.
+std::string imageState(const fs::path& path) {
+  struct stat info;
+  stat(path.c_str(), &info);
+  return std::to_string(info.st_blocks) + ":" + readBytes(path, 0, 8 * MiB);
+}
+
+// An image on two loop devices, the whole disk and its partition, shown in
+// the made root as /dev/NAME and /dev/NAME1.
+struct PresentedDisk {
+  PresentedDisk(TestSupport::MadeSystemRoot& root, const std::string& name, const fs::path& image, uint64_t bytes,
+                Transport transport, unsigned char type = 0x83)
+      : image(image) {
+    makeDiskImage(image, bytes, type);
+    disk = std::make_unique<LoopDevice>(image.string());
+    uint64_t partitionBytes = bytes - partitionStart * 512;
+    partition = std::make_unique<LoopDevice>(image.string(), partitionStart * 512, partitionBytes);
+    MadeDisk made{name, disk->number(), bytes,      transport,
+                  true, "Tarnwick",     "Loop Key", {{1, partition->number(), partitionStart, partitionBytes}}};
+    root.addDisk(made);
+    root.linkNode(name, disk->node());
+    root.linkNode(name + "1", partition->node());
+  }
+  void detach() {
+    partition->detach();
+    disk->detach();
+  }
+
+  fs::path image;
+  std::unique_ptr<LoopDevice> disk;
+  std::unique_ptr<LoopDevice> partition;
+};
+
+// What fsck.fat finds wrong with a FAT volume, one finding per line; empty
+// when nothing. SYSLINUX's installer writes the boot sector and leaves its
+// backup as it was, which fsck reports and which harms nothing: that report
+// is left out.
+std::string fsckFindings(const std::string& node) {
+  std::string report = TestSupport::output("fsck.fat -n " + node + " 2>&1");
+  std::string findings;
+  bool inBackupReport = false;
+  size_t start = 0;
+  while (start < report.size()) {
+    size_t end = report.find('\n', start);
+    if (end == std::string::npos)
+      end = report.size();
+    std::string line = report.substr(start, end - start);
+    start = end + 1;
+    if (line.rfind("There are differences between boot sector and its backup.", 0) == 0) {
+      inBackupReport = true;
+      continue;
+    }
+    if (inBackupReport) {
+      inBackupReport = line != "  Not automatically fixing this.";
+      continue;
+    }
+    if (line.rfind("fsck.fat ", 0) == 0 || line.rfind(node + ": ", 0) == 0)
+      continue;
+    findings += line + "\n";
+  }
+  return findings;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class KeyOnLoopDevice : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string why = TestSupport::whyNoLoopDevices();
+    if (!why.empty())
+      GTEST_SKIP() << why;
+    root = std::make_unique<TestSupport::MadeSystemRoot>();
+    // Our own mounts must be seen where the program looks for mounts.
+    root->useSystemProc();
+  }
+  // Our mounts go before the loop devices under them.
+  void TearDown() override {
+    Platform::releaseDrives();
+    disks.clear();
+  }
+
+  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83) {
+    disks.push_back(
+        std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type));
+    return *disks.back();
+  }
+
+  TestSupport::TempDir work;
+  std::unique_ptr<TestSupport::MadeSystemRoot> root;
+  std::vector<std::unique_ptr<PresentedDisk>> disks;
+  KeyFakes::Host host;
+};
+
+TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
+  PresentedDisk& disk = present("sdx", 600 * MiB, Transport::UsbStorage);
+  TargetKey key(host);
+  ASSERT_NE(key.formatEntry, nullptr) << "mkfs.fat is not installed";
+  key.FindKeys();
+  ASSERT_EQ(KeyFakes::keyLetters(key), "D=0");
+  key.Open('D');
+  // 76 whole cylinders of 255 x 63 sectors of 512 bytes.
+  EXPECT_EQ(key.geometry.cylinders, 76);
+  EXPECT_EQ(key.geometry.bytesPerSector, 512u);
+  EXPECT_EQ(key.SizeMB(), 596u);
+
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(key.Format("TARNWICK"));
+  double formatSeconds = secondsSince(start);
+  EXPECT_EQ(key.diskHandle, Platform::invalidDeviceHandle);
+  EXPECT_EQ(readBytes(disk.image, 446 + 4, 1), "\x0C"); // was Linux's 0x83
+  // The key is mounted again at once; a mounted FAT volume is marked in use,
+  // so it is checked unmounted, then found again.
+  EXPECT_EQ(Platform::mountsOf(disk.partition->number()).size(), 1u);
+  Platform::releaseDrives();
+  EXPECT_EQ(TestSupport::run("fsck.fat -n " + disk.partition->node() + " >/dev/null"), 0);
+  EXPECT_EQ(TestSupport::output("fatlabel " + disk.partition->node()), "TARNWICK\n");
+  key.FindKeys();
+  ASSERT_EQ(KeyFakes::keyLetters(key), "D=0");
+  key.Open('D');
+  std::string label;
+  EXPECT_TRUE(Platform::driveLabel('D', label));
+  EXPECT_EQ(label, "TARNWICK");
+
+  start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(key.InstallBootLoader());
+  double installerSeconds = secondsSince(start);
+  EXPECT_TRUE(host.systemMessages.empty());
+  std::string bootCode = readBytes("/usr/lib/syslinux/mbr/mbr.bin", 0, 440);
+  EXPECT_EQ(readBytes(disk.image, 0, 440), bootCode);
+  EXPECT_EQ(readBytes(disk.image, 440, 1), "\x54"); // the disk signature stays
+  EXPECT_EQ(readBytes(disk.image, 446, 1), "\x80"); // active
+  bool isDirectory = true;
+  EXPECT_TRUE(Platform::fileAttributes("D:\\ldlinux.sys", isDirectory));
+  EXPECT_FALSE(isDirectory);
+
+  start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(key.InstallMultiBootFiles());
+  ASSERT_TRUE(key.AddBootMenuEntry("img1", "Tarnwick Boot Test 1.0", "img1.cfg", CreateKey, "300"));
+  double menuSeconds = secondsSince(start);
+  EXPECT_TRUE(key.IsMultiBootKey());
+  EXPECT_GT(key.FreeSpaceMB(), 500u);
+  Platform::File* menu = Platform::openFile("D:\\syslinux.cfg", Platform::OpenMode::Read);
+  ASSERT_NE(menu, nullptr);
+  std::string text(static_cast<size_t>(Platform::fileLength(menu)), '\0');
+  Platform::readFile(menu, text.data(), text.size());
+  Platform::closeFile(menu);
+  const std::string entry = "\nLABEL img1\nMENU LABEL Tarnwick Boot Test 1.0\nKERNEL vesamenu.c32\n"
+                            "APPEND img1/img1.cfg mainmenu.cfg\n\nTIMEOUT 300\nONTIMEOUT img1\n";
+  ASSERT_GE(text.size(), entry.size());
+  EXPECT_EQ(text.substr(text.size() - entry.size()), entry);
+
+  std::printf("format: %.2f s, installer: %.2f s, menu files: %.2f s\n", formatSeconds, installerSeconds, menuSeconds);
+  RecordProperty("format_seconds", std::to_string(formatSeconds));
+  RecordProperty("installer_seconds", std::to_string(installerSeconds));
+  RecordProperty("menu_files_seconds", std::to_string(menuSeconds));
+
+  // Once unmounted, the key is a consistent volume.
+  Platform::releaseDrives();
+  EXPECT_EQ(fsckFindings(disk.partition->node()), "");
+  disk.detach();
+  // The boot test keeps the key to boot it.
+  if (const char* keep = std::getenv("TARNWICK_KEEP_KEY_IMAGE")) {
+    std::error_code error;
+    fs::rename(disk.image, keep, error);
+    ASSERT_FALSE(error) << error.message();
+  }
+}
+
+// A key that went (its nodes gone with its loop devices), or whose name now
+// belongs to another device, or whose device changed its size, is neither
+// formatted nor given a boot loader.
+TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
+  enum class Change { Vanished, AnotherDevice, OtherSize };
+  struct Case {
+    Change change;
+    const char* what;
+  } cases[] = {{Change::Vanished, "the key went"},
+               {Change::AnotherDevice, "another disk took its name"},
+               {Change::OtherSize, "the same device numbers with another size"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Platform::releaseDrives();
+    disks.clear();
+    root.reset();
+    root = std::make_unique<TestSupport::MadeSystemRoot>();
+    root->useSystemProc();
+    PresentedDisk& listed = present("sdx", 600 * MiB, Transport::UsbStorage, 0x0C);
+    TargetKey key(host);
+    key.FindKeys();
+    ASSERT_EQ(KeyFakes::keyLetters(key), "D=0");
+    key.Open('D');
+    std::vector<fs::path> images = {listed.image};
+    if (c.change == Change::Vanished) {
+      listed.detach();
+      root->linkNode("sdx", "");
+      root->linkNode("sdx1", "");
+    } else if (c.change == Change::AnotherDevice) {
+      // Made under another name so that the made sysfs stays as listed.
+      PresentedDisk& other = present("sdw", 700 * MiB, Transport::UsbStorage, 0x0C);
+      root->linkNode("sdx", other.disk->node());
+      root->linkNode("sdx1", other.partition->node());
+      images.push_back(other.image);
+    } else {
+      fs::resize_file(listed.image, 700 * MiB);
+      listed.disk->refreshCapacity();
+    }
+    std::vector<std::string> before;
+    for (const fs::path& image : images)
+      before.push_back(imageState(image));
+    EXPECT_FALSE(key.Format("TARNWICK"));
+    EXPECT_FALSE(key.InstallBootLoader());
+    for (size_t i = 0; i < images.size(); ++i)
+      EXPECT_TRUE(imageState(images[i]) == before[i]) << images[i];
+    Platform::releaseDrives();
+  }
+}
+
+// Watches device nodes for any opening for writing and any write.
+class WriteWatch {
+public:
+  WriteWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~WriteWatch() { close(fd_); }
+  void add(const std::string& node) { names_[inotify_add_watch(fd_, node.c_str(), IN_MODIFY | IN_CLOSE_WRITE)] = node; }
+  // The nodes written to or closed after writing since the watch began.
+  std::vector<std::string> written() {
+    std::vector<std::string> nodes;
+    alignas(inotify_event) char buffer[4096];
+    ssize_t n;
+    while ((n = read(fd_, buffer, sizeof buffer)) > 0)
+      for (char* p = buffer; p < buffer + n;) {
+        auto* event = reinterpret_cast<inotify_event*>(p);
+        nodes.push_back(names_[event->wd]);
+        p += sizeof(inotify_event) + event->len;
+      }
+    return nodes;
+  }
+
+private:
+  int fd_;
+  std::map<int, std::string> names_;
+};
+
+TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
+  PresentedDisk& internal = present("sdy", 600 * MiB, Transport::Sata, 0x0C);
+  PresentedDisk& large = present("sdz", 64ull << 30, Transport::UsbStorage, 0x0C);
+  WriteWatch watch;
+  for (PresentedDisk* disk : {&internal, &large}) {
+    watch.add(disk->disk->node());
+    watch.add(disk->partition->node());
+  }
+  TargetKey key(host);
+  key.FindKeys();
+  // The internal disk is disk 0 with no letter; the large key is found.
+  EXPECT_EQ(KeyFakes::keyLetters(key), "D=1");
+  key.Open('D');
+  EXPECT_EQ(key.SizeMB(), 65530u);
+  EXPECT_FALSE(key.Format("TARNWICK"));
+  EXPECT_FALSE(key.InstallBootLoader());
+  EXPECT_TRUE(Platform::mountsOf(large.partition->number()).empty());
+
+  // A record that names the internal disk as a key, as a forged or stale
+  // table would, is refused all the same.
+  std::string table = Platform::driveTableLocation();
+  std::ofstream(table + "/q:key") << "disk_node=" << root->path().string() << "/dev/sdy\n"
+                                  << "disk=" << internal.disk->number().text() << "\n"
+                                  << "disk_bytes=" << 600 * MiB << "\nsector_size=512\n"
+                                  << "partition_node=" << root->path().string() << "/dev/sdy1\n"
+                                  << "partition=" << internal.partition->number().text() << "\n"
+                                  << "partition_bytes=" << 600 * MiB - partitionStart * 512 << "\n"
+                                  << "partition_start=" << partitionStart << "\n"
+                                  << "mount_point=" << work.path().string() << "/q\n";
+  fs::create_directories(work.path() / "q");
+  fs::create_symlink(work.path() / "q", table + "/q:");
+  fs::create_symlink(root->path() / "dev" / "sdy1", table + "/q::");
+  Platform::KeyRecord forged;
+  ASSERT_TRUE(Platform::readKeyRecord('Q', forged));
+  key.Open('Q');
+  EXPECT_FALSE(key.Format("TARNWICK"));
+  EXPECT_FALSE(key.InstallBootLoader());
+  EXPECT_TRUE(Platform::mountsOf(internal.partition->number()).empty());
+
+  EXPECT_EQ(watch.written(), std::vector<std::string>{});
+}
+
+} // namespace
+
+#endif
