@@ -13,19 +13,37 @@ packages=(
   clang-format
   time
 )
+# What makes and checks a key on Linux, taken without the packages they only
+# recommend: FAT32 (dosfstools, mtools), FUSE's FAT where the kernel has none
+# (fusefat), SYSLINUX's installer (its modules are syslinux-common's, above),
+# partition tables and loop devices (fdisk, util-linux), and the machine that
+# boots a made key (qemu-system-x86).
+key_packages=(dosfstools mtools fusefat syslinux fdisk util-linux qemu-system-x86)
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+updated=0
+install_missing() { # apt-get options..., --, packages...
+  local options=() missing=() p
+  while [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
   echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+  if [ "$updated" -eq 0 ]; then
+    $sudo apt-get update -qq
+    updated=1
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
+}
+
+install_missing -- "${packages[@]}"
+install_missing --no-install-recommends -- "${key_packages[@]}"
 
 # The Windows build compiles Expat from Debian's source package.
 "$(dirname "$0")/fetch-expat-source.sh"
