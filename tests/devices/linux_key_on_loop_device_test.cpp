@@ -196,7 +196,8 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
   ASSERT_TRUE(key.InstallBootLoader());
   double installerSeconds = secondsSince(start);
   EXPECT_TRUE(host.systemMessages.empty());
-  std::string bootCode = readBytes("/usr/lib/syslinux/mbr/mbr.bin", 0, 440);
+  std::string bootCode = readBytes(TARNWICK_SYSLINUX_MBR, 0, 440);
+  ASSERT_EQ(bootCode.size(), 440u);
   EXPECT_EQ(readBytes(disk.image, 0, 440), bootCode);
   EXPECT_EQ(readBytes(disk.image, 440, 1), "\x54"); // the disk signature stays
   EXPECT_EQ(readBytes(disk.image, 446, 1), "\x80"); // active
