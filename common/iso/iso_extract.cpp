@@ -13,11 +13,19 @@ namespace Common {
 
 using namespace Filesystem;
 
+namespace {
+
+// How much of a file is written between two updates of a watched count.
+constexpr uint64_t ProgressStep = 8 << 20;
+
+} // namespace
+
 // The image's tree as a copy source. The image file is opened on the first
 // file extracted and kept open for the rest of the request.
 class IsoImage::ExtractionSource : public CopySource {
 public:
-  explicit ExtractionSource(IsoImage& image) : image_(image), file_(nullptr), size_(0) {}
+  explicit ExtractionSource(IsoImage& image, CopyProgress* progress = nullptr)
+      : image_(image), progress_(progress), file_(nullptr), size_(0) {}
   ~ExtractionSource() override {
     if (file_)
       Platform::closeFile(file_);
@@ -48,6 +56,12 @@ public:
   CopyResult copyFile(const string& source, const string& destination) override {
     return image_.extractFile(*this, source, destination);
   }
+  void planned(uint64_t files, uint64_t bytes) override {
+    if (progress_) {
+      progress_->totalFiles = files;
+      progress_->totalBytes = bytes;
+    }
+  }
   void reachedFolder(const string& path) override {
     if (image_.verbose)
       std::printf("Folder:\t%s\n", path.c_str());
@@ -67,15 +81,17 @@ public:
     return file_;
   }
   uint64_t size() const { return size_; }
+  CopyProgress* progress() const { return progress_; }
 
 private:
   IsoImage& image_;
+  CopyProgress* progress_;
   Platform::File* file_;
   uint64_t size_;
 };
 
-CopyResult IsoImage::extract(string source, string destination) {
-  ExtractionSource image(*this);
+CopyResult IsoImage::extract(string source, string destination, CopyProgress* progress) {
+  ExtractionSource image(*this, progress);
   return copyRequest(image, source, destination);
 }
 
@@ -113,19 +129,32 @@ CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string 
 
   // A full key or a file too large for its file system would leave a short
   // file behind a success: every byte and the close must be taken.
+  // With someone watching, a large file goes in steps, so that the count
+  // moves while it is written rather than jumping once at its end.
+  CopyProgress* progress = image.progress();
+  const uint64_t step = progress ? ProgressStep : length;
   CopyResult code = Ok;
-  switch (Platform::copyRange(input, offset, length, output)) {
-  case Platform::RangeCopy::Done:
-    break;
-  case Platform::RangeCopy::ReadFailed:
-    code = SourceOpenFailed;
-    break;
-  case Platform::RangeCopy::WriteFailed:
-    code = DestinationOpenFailed;
-    break;
-  }
+  uint64_t done = 0;
+  do {
+    const uint64_t part = length - done < step ? length - done : step;
+    switch (Platform::copyRange(input, offset + done, part, output)) {
+    case Platform::RangeCopy::Done:
+      break;
+    case Platform::RangeCopy::ReadFailed:
+      code = SourceOpenFailed;
+      break;
+    case Platform::RangeCopy::WriteFailed:
+      code = DestinationOpenFailed;
+      break;
+    }
+    done += part;
+    if (progress && code == Ok)
+      progress->bytesDone += part;
+  } while (code == Ok && done < length);
   if (!Platform::closeFile(output) && code == Ok)
     code = DestinationOpenFailed;
+  if (progress && code == Ok)
+    progress->filesDone += 1;
   if (code == Ok && verbose)
     std::printf("File:\t%s\n", source.c_str());
   return code;

@@ -13,6 +13,7 @@
 #include "common/base/list.h"
 #include "common/base/map.h"
 #include "common/base/string.h"
+#include "common/copy/copy_progress.h"
 #include "common/copy/copy_result.h"
 #include "common/copy/wildcard_pattern.h"
 #include "common/iso/iso_records.h"
@@ -59,7 +60,9 @@ public:
   // Copies a file, a directory's entries, or the entries that match a
   // wildcard out of the image into a directory on disk, with the copy
   // engine's rules and result codes. Destination files are appended to.
-  Filesystem::CopyResult extract(string source, string destination);
+  // With `progress`, the files and bytes planned and written are counted
+  // there as the extraction goes, for a reader on another thread.
+  Filesystem::CopyResult extract(string source, string destination, Filesystem::CopyProgress* progress = nullptr);
   Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
                                      const Filesystem::WildcardPattern& pattern);
   Filesystem::CopyResult extractFile(string source, string destination);

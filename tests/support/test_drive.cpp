@@ -28,6 +28,10 @@ TestDrive::~TestDrive() {
 #endif
 }
 
+#ifndef _WIN32
+char TestDrive::letter() const { return 'E'; }
+#endif
+
 std::filesystem::path TestDrive::host(const std::string& relative) const {
   std::string rest = relative;
   for (char& c : rest)

@@ -20,6 +20,8 @@ public:
   // The program's path of the drive's root, without a trailing separator:
   // "E:" natively.
   const std::string& root() const { return root_; }
+  // The drive's letter, for code that takes a letter and builds "%c:\" itself.
+  char letter() const;
   // root() followed by `relative` (which should start with a separator).
   std::string path(const std::string& relative) const { return root_ + relative; }
   // The host's path of a file or directory below the root.
