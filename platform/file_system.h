@@ -36,6 +36,11 @@ bool createDirectory(const char* path);
 bool removeDirectory(const char* path);
 // A file (not a directory).
 bool deleteFile(const char* path);
+// Copies a file's bytes to `destination`, replacing a file already there.
+bool copyFile(const char* source, const char* destination);
+// Clears what would keep a file from being changed or shown (read-only,
+// hidden and system on Windows; on POSIX the owner may write it again).
+void setNormalAttributes(const char* path);
 
 // Binary files. A directory never opens as a file.
 struct File;
@@ -43,6 +48,9 @@ enum class OpenMode {
   Read,     // existing file, reading from its start
   Truncate, // created or emptied, writing
   Append,   // created or kept, writing after its last byte
+  // An existing file only, never created, writing after its last byte;
+  // where the system can, nobody else may write it while it is open.
+  AppendExisting,
 };
 File* openFile(const char* path, OpenMode mode);
 // Size of an open file in bytes (for a block device, the device's size); -1

@@ -9,6 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   wine wine64
   xorriso genisoimage libarchive-tools p7zip-full isolinux syslinux-common
+  libjpeg-turbo-progs
   clang-format
   time
 )

@@ -106,6 +106,34 @@ bool deleteFile(const char* path) {
   return unlink(host.c_str()) == 0;
 }
 
+bool copyFile(const char* source, const char* destination) {
+  File* from = openFile(source, OpenMode::Read);
+  if (!from)
+    return false;
+  struct stat info;
+  if (fstat(from->descriptor, &info) != 0) {
+    closeFile(from);
+    return false;
+  }
+  File* to = openFile(destination, OpenMode::Truncate);
+  if (!to) {
+    int error = errno;
+    closeFile(from);
+    errno = error;
+    return false;
+  }
+  bool copied = copyRange(from, 0, static_cast<uint64_t>(info.st_size), to) == RangeCopy::Done;
+  closeFile(from);
+  return closeFile(to) && copied;
+}
+
+void setNormalAttributes(const char* path) {
+  std::string host;
+  struct stat info;
+  if (hostPath(path, host) && stat(host.c_str(), &info) == 0)
+    chmod(host.c_str(), info.st_mode | S_IWUSR);
+}
+
 File* openFile(const char* path, OpenMode mode) {
   std::string host;
   if (!hostPath(path, host))
@@ -117,6 +145,9 @@ File* openFile(const char* path, OpenMode mode) {
     break;
   case OpenMode::Truncate:
     flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    break;
+  case OpenMode::AppendExisting:
+    flags |= O_WRONLY;
     break;
   case OpenMode::Append:
     // Positioned at the end below rather than opened O_APPEND, which the
@@ -138,7 +169,7 @@ File* openFile(const char* path, OpenMode mode) {
     errno = EISDIR;
     return nullptr;
   }
-  if (mode == OpenMode::Append && lseek(descriptor, 0, SEEK_END) < 0) {
+  if ((mode == OpenMode::Append || mode == OpenMode::AppendExisting) && lseek(descriptor, 0, SEEK_END) < 0) {
     close(descriptor);
     return nullptr;
   }

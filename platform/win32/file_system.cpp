@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include <cstdio>
+#include <share.h>
 #include <vector>
 #include <windows.h>
 
@@ -77,7 +78,22 @@ bool removeDirectory(const char* path) { return RemoveDirectoryA(path) != 0; }
 
 bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
 
+bool copyFile(const char* source, const char* destination) { return CopyFileA(source, destination, FALSE) != 0; }
+
+void setNormalAttributes(const char* path) { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
+
 File* openFile(const char* path, OpenMode mode) {
+  if (mode == OpenMode::AppendExisting) {
+    // "r+" never creates; others may read but not write while we append.
+    FILE* stream = _fsopen(path, "r+b", _SH_DENYWR);
+    if (!stream)
+      return nullptr;
+    if (_fseeki64(stream, 0, SEEK_END) != 0) {
+      std::fclose(stream);
+      return nullptr;
+    }
+    return new File{stream};
+  }
   const char* modes[] = {"rb", "wb", "ab"};
   FILE* stream = std::fopen(path, modes[static_cast<int>(mode)]);
   return stream ? new File{stream} : nullptr;

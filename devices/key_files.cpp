@@ -1,0 +1,46 @@
+#include "devices/key_files.h"
+
+#include "platform/file_system.h"
+#include "platform/program_directory.h"
+#include "platform/volumes.h"
+
+namespace Devices {
+
+namespace {
+
+class SystemKeyFiles : public KeyFiles {
+public:
+  std::string programDirectory() override { return Platform::programDirectory(); }
+
+  bool copyFile(const std::string& source, const std::string& destination) override {
+    return Platform::copyFile(source.c_str(), destination.c_str());
+  }
+
+  void setNormalAttributes(const std::string& path) override { Platform::setNormalAttributes(path.c_str()); }
+
+  bool attributes(const std::string& path, bool& directory) override {
+    return Platform::fileAttributes(path.c_str(), directory);
+  }
+
+  bool freeBytesToCaller(const std::string& root, uint64_t& bytes) override {
+    uint64_t total = 0;
+    return Platform::diskFreeSpace(root.c_str(), bytes, total);
+  }
+
+  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
+    Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::AppendExisting);
+    if (!file)
+      return false;
+    bool written = Platform::writeFile(file, bytes.data(), bytes.size());
+    return Platform::closeFile(file) && written;
+  }
+};
+
+} // namespace
+
+KeyFiles& systemKeyFiles() {
+  static SystemKeyFiles files;
+  return files;
+}
+
+} // namespace Devices

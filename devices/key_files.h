@@ -1,0 +1,33 @@
+#pragma once
+// The file services the boot-menu steps use, on program paths ("E:\syslinux.cfg",
+// "E:\img1"). One interface, so that a test can put a key's root anywhere
+// and say how much space it has.
+
+#include <cstdint>
+#include <string>
+
+namespace Devices {
+
+class KeyFiles {
+public:
+  virtual ~KeyFiles() = default;
+
+  // Where the files that ship with the program sit.
+  virtual std::string programDirectory() = 0;
+  // Copies a file, replacing one already at `destination`.
+  virtual bool copyFile(const std::string& source, const std::string& destination) = 0;
+  // No read-only, hidden or system mark stays on the file.
+  virtual void setNormalAttributes(const std::string& path) = 0;
+  // Something is at `path`; `directory` says whether it is a directory.
+  virtual bool attributes(const std::string& path, bool& directory) = 0;
+  // The free bytes of the volume whose root is `root` that we may use.
+  virtual bool freeBytesToCaller(const std::string& root, uint64_t& bytes) = 0;
+  // Appends `bytes` to an existing file, which is never created here; false
+  // when it cannot be opened or not every byte reached it.
+  virtual bool appendToExistingFile(const std::string& path, const std::string& bytes) = 0;
+};
+
+// The system's files, through the platform door.
+KeyFiles& systemKeyFiles();
+
+} // namespace Devices

@@ -1,0 +1,33 @@
+#include "devices/target_key.h"
+
+TargetKey::TargetKey(Devices::KeyHost& host) : TargetKey(Devices::systemKeyPlatform(), host) {}
+
+TargetKey::TargetKey(const Devices::KeyPlatform& platform, Devices::KeyHost& host)
+    : isUsbKey{}, diskNumber{}, formatEntry(nullptr), selectedLetter('\0'), formatFailed(0), geometry{},
+      volumeHandle(Platform::invalidDeviceHandle), diskHandle(Platform::invalidDeviceHandle), platform_(platform),
+      host_(host) {
+  if (platform_.format.prepare())
+    formatEntry = &platform_.format;
+}
+
+TargetKey::~TargetKey() {
+  Close();
+  if (formatEntry)
+    formatEntry->release();
+}
+
+char TargetKey::Letter() const { return selectedLetter; }
+
+bool TargetKey::letterIndex(char letter, int& index) {
+  if (letter >= 'a' && letter <= 'z')
+    letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z')
+    return false;
+  index = letter - 'A';
+  return true;
+}
+
+bool TargetKey::letterSelected() const {
+  int index = 0;
+  return letterIndex(selectedLetter, index);
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The USB key of the run: which drive letters are the first partitions of USB
+// mass-storage disks and on which physical disk each lives, the selected key
+// with its device handles and size, and the steps that prepare it: the FAT32
+// format, the boot loader and the multi-image boot menu.
+//
+// The rules are written here once. What only the system can do (its disk
+// list, its object names, its devices, its format service, starting the
+// installer) comes through KeyPlatform; the messages and the busy cursor
+// through KeyHost. The wizard owns one TargetKey for the program's lifetime,
+// used by one thread at a time.
+
+#include "devices/key_host.h"
+#include "devices/key_platform.h"
+#include "devices/task_mode.h"
+#include "platform/raw_devices.h"
+
+#include <cstdint>
+#include <string>
+
+class TargetKey {
+public:
+  // The files a multi-image key needs in its root, copied from the program's
+  // directory in this order: the menu files, then the two library modules
+  // without which the menu module does not start.
+  static constexpr const char* MenuFiles[] = {"common.cfg",   "nwmboot.cfg",  "nwusb.jpg",
+                                              "mainmenu.cfg", "syslinux.cfg", "vesamenu.c32"};
+  static constexpr const char* MenuModules[] = {"libcom32.c32", "libutil.c32"};
+
+  // On the system's services.
+  explicit TargetKey(Devices::KeyHost& host);
+  TargetKey(const Devices::KeyPlatform& platform, Devices::KeyHost& host);
+  ~TargetKey();
+  TargetKey(const TargetKey&) = delete;
+  TargetKey& operator=(const TargetKey&) = delete;
+
+  // Key discovery. FindKeys rewrites isUsbKey and diskNumber; always true.
+  bool FindKeys();
+  // Bit n set when entry n (below 32) of the disk list is a USB disk.
+  uint32_t UsbDiskMask();
+  // The name reached by following links from `name` until one is no link.
+  std::string ResolveLinkChain(const std::string& name);
+  // One link's target; empty when `name` is no link or cannot be read.
+  std::string ResolveLinkTarget(const std::string& name);
+  // Prepares the link routines once per process; a system without them
+  // ends the program.
+  void MapNtdllFunctions();
+
+  // Raw disk. Open selects a key: it closes what is open, opens the key's
+  // physical disk and volume and reads the disk's geometry. Open and Close
+  // always give true.
+  bool Open(char letter);
+  bool Close();
+  // Close, open, read the first 512 bytes of disk and volume, close, open.
+  void Reopen();
+  // The disk's size in MB (2^20 bytes) from its geometry.
+  uint32_t SizeMB() const;
+  char Letter() const;
+
+  // Quick-formats the selected key's volume FAT32 with `label`; true when
+  // the service reported success. Both handles are closed afterwards.
+  bool Format(const std::string& label);
+  // The service's callback. The service gives it no context: it reaches the
+  // key whose Format is running, the one key registered for its duration.
+  static bool FormatCallback(int command, uint32_t action, void* info);
+
+  // Runs the boot-loader installer on the selected key and waits for it;
+  // true only when it ran and exited with code 0.
+  bool InstallBootLoader();
+  // Copies the menu files and modules to the key's root; false at the first
+  // that cannot be copied (the ones before it stay).
+  bool InstallMultiBootFiles();
+  // Appends the image's menu entry (and for CreateKey the timeout block) to
+  // the key's syslinux.cfg; false when that file is not there or not every
+  // byte could be written.
+  bool AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
+                        TaskMode taskMode, const std::string& timeout);
+  // The key carries the multi-image marker file.
+  bool IsMultiBootKey();
+  // The key has a directory of this name in its root.
+  bool HasImageDirectory(const std::string& name);
+  // Free bytes of the key we may use, in MB rounded down; 0 when unknown.
+  uint32_t FreeSpaceMB();
+
+  // Index 0 is A: and 25 is Z:.
+  bool isUsbKey[26];
+  int32_t diskNumber[26];
+  // The format service; null when the system has none.
+  Platform::FormatService* formatEntry;
+  // The letter of the last Open; NUL until then.
+  char selectedLetter;
+  // Nonzero when the running or last format reported failure.
+  int32_t formatFailed;
+  Platform::DiskGeometry geometry;
+  Platform::DeviceHandle volumeHandle;
+  Platform::DeviceHandle diskHandle;
+
+private:
+  // Index 0 for A: (or a:) to 25 for Z:; false for anything else.
+  static bool letterIndex(char letter, int& index);
+  bool letterSelected() const;
+  void readFirstSectors();
+  std::string keyPath(const std::string& name) const;
+
+  Devices::KeyPlatform platform_;
+  Devices::KeyHost& host_;
+};

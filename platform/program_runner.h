@@ -1,0 +1,41 @@
+#pragma once
+// Running another program to its end while the caller's window stays alive.
+
+#include <cstdint>
+#include <string>
+
+namespace Platform {
+
+struct ProgramLaunch {
+  // The program and its arguments. A program named without a path is found
+  // the system's way, which begins with the directory of the running program.
+  std::string commandLine;
+  // The program's processes are grouped in a new job of this name where the
+  // system has jobs; the job sets no limits and is never terminated here.
+  std::string jobName;
+  // No console window is made for a console program.
+  bool withoutConsoleWindow = false;
+};
+
+struct ProgramOutcome {
+  // Why the program could not be started: the system's error code.
+  int startError = 0;
+  // The program's exit code, when the system could tell it.
+  bool exitCodeKnown = false;
+  uint32_t exitCode = 0;
+};
+
+class ProgramRunner {
+public:
+  virtual ~ProgramRunner() = default;
+
+  // Starts the program with its window minimized and waits for its end while
+  // the calling thread's window messages are dispatched, so that its windows
+  // repaint and stay live. False when it could not be started.
+  virtual bool runAndWait(const ProgramLaunch& launch, ProgramOutcome& outcome) = 0;
+};
+
+// The system's runner.
+ProgramRunner& systemProgramRunner();
+
+} // namespace Platform

@@ -1,0 +1,40 @@
+#pragma once
+// Volumes and physical disks opened as devices ("\\.\E:", "\\.\PhysicalDrive1"),
+// for their geometry and their first bytes. Nothing here writes to a device.
+
+#include <cstdint>
+
+namespace Platform {
+
+// The geometry the disk driver reports, in its own terms: the capacity it
+// describes is whole cylinders of tracks of sectors.
+struct DiskGeometry {
+  int64_t cylinders;
+  uint32_t mediaType;
+  uint32_t tracksPerCylinder;
+  uint32_t sectorsPerTrack;
+  uint32_t bytesPerSector;
+};
+
+using DeviceHandle = intptr_t;
+constexpr DeviceHandle invalidDeviceHandle = -1;
+
+class RawDevices {
+public:
+  virtual ~RawDevices() = default;
+
+  // Opens an existing device for reading and writing, shared with other
+  // readers and writers; invalidDeviceHandle when it cannot be opened.
+  virtual DeviceHandle open(const char* devicePath) = 0;
+  virtual void close(DeviceHandle device) = 0;
+  // The geometry of a physical disk; false when the disk does not say.
+  virtual bool readGeometry(DeviceHandle disk, DiskGeometry& geometry) = 0;
+  // Reads `size` bytes at the handle's position and moves it on; false when
+  // they cannot all be read.
+  virtual bool read(DeviceHandle device, void* buffer, uint32_t size) = 0;
+};
+
+// The system's devices.
+RawDevices& systemRawDevices();
+
+} // namespace Platform

@@ -1,0 +1,91 @@
+#include "platform/program_runner.h"
+
+#include <vector>
+#include <windows.h>
+
+namespace Platform {
+
+namespace {
+
+// The job functions are looked up at run time: older systems lack them, and
+// the program runs without a job there.
+using CreateJobObjectFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCSTR);
+using AssignProcessToJobObjectFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
+
+template <class Function> Function lookUp(HMODULE module, const char* name) {
+  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+constexpr DWORD wakeOnAnyInput = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
+
+// Waits for the process while the thread's messages keep flowing. False
+// when the wait itself fails, which would otherwise repeat for ever.
+bool waitDispatching(HANDLE process) {
+  for (;;) {
+    DWORD woken = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, wakeOnAnyInput);
+    if (woken == WAIT_OBJECT_0)
+      return true;
+    if (woken != WAIT_OBJECT_0 + 1)
+      return false;
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+class WindowsProgramRunner : public ProgramRunner {
+public:
+  bool runAndWait(const ProgramLaunch& launch, ProgramOutcome& outcome) override {
+    outcome = ProgramOutcome();
+    HMODULE kernel32 = LoadLibraryA("KERNEL32.DLL");
+    auto createJob = lookUp<CreateJobObjectFunction>(kernel32, "CreateJobObjectA");
+    auto assignToJob = lookUp<AssignProcessToJobObjectFunction>(kernel32, "AssignProcessToJobObject");
+    HANDLE job = createJob ? createJob(nullptr, launch.jobName.c_str()) : nullptr;
+
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_MINIMIZE;
+    PROCESS_INFORMATION process = {};
+    std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
+    commandLine.push_back('\0');
+    DWORD flags = launch.withoutConsoleWindow ? CREATE_NO_WINDOW : 0;
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+                        &process)) {
+      outcome.startError = static_cast<int>(GetLastError());
+      if (job)
+        CloseHandle(job);
+      if (kernel32)
+        FreeLibrary(kernel32);
+      return false;
+    }
+    if (job && assignToJob)
+      assignToJob(job, process.hProcess);
+
+    DWORD exitCode = 0;
+    if (waitDispatching(process.hProcess) && GetExitCodeProcess(process.hProcess, &exitCode)) {
+      outcome.exitCodeKnown = true;
+      outcome.exitCode = exitCode;
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    // Closing our handle ends nothing: the job has no limits and its
+    // processes have ended by now.
+    if (job)
+      CloseHandle(job);
+    if (kernel32)
+      FreeLibrary(kernel32);
+    return true;
+  }
+};
+
+} // namespace
+
+ProgramRunner& systemProgramRunner() {
+  static WindowsProgramRunner runner;
+  return runner;
+}
+
+} // namespace Platform
