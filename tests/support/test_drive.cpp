@@ -6,7 +6,41 @@
 #include <set>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace TestSupport {
+
+#ifdef _WIN32
+namespace {
+
+// The Unix path Wine keeps a Windows path at; empty outside Wine.
+std::string unixPathOf(const std::wstring& path) {
+  using Convert = char*(CDECL*)(const wchar_t*);
+  auto convert = reinterpret_cast<Convert>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  char* unix = convert ? convert(path.c_str()) : nullptr;
+  std::string out = unix ? unix : "";
+  if (unix)
+    HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// Runs a Unix program from inside Wine, which starts it but cannot wait for it.
+void runUnix(const std::string& commandLine) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  std::string line = commandLine;
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+} // namespace
+#endif
 
 TestDrive::TestDrive() : hostRoot_(dir_.path() / "e") {
   std::filesystem::create_directories(hostRoot_);
@@ -25,11 +59,50 @@ TestDrive::TestDrive() : hostRoot_(dir_.path() / "e") {
 TestDrive::~TestDrive() {
 #ifndef _WIN32
   Platform::setDriveTableLocation(savedTable_);
+#else
+  if (!letterLink_.empty())
+    runUnix("Z:\\bin\\rm \"" + letterLink_ + "\"");
 #endif
 }
 
 #ifndef _WIN32
 char TestDrive::letter() const { return 'E'; }
+#else
+char TestDrive::letter() const {
+  if (letter_)
+    return letter_;
+  // The prefix's drive links sit beside drive C:'s.
+  std::string devices = unixPathOf(L"C:\\");
+  while (!devices.empty() && devices.back() == '/')
+    devices.pop_back();
+  devices = devices.substr(0, devices.rfind('/'));
+  const std::string target = unixPathOf(hostRoot_.wstring());
+  if (devices.empty() || target.empty())
+    throw std::runtime_error("a drive letter for a test needs Wine");
+  // A marker tells our directory from another test's that took the letter.
+  const std::string marker = "letter-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
+  std::ofstream(hostRoot_ / marker).put('x');
+  const DWORD used = GetLogicalDrives();
+  for (char candidate = 'K'; candidate <= 'Y'; ++candidate) {
+    if (used & (1u << (candidate - 'A')))
+      continue;
+    const std::string link = devices + "/" + static_cast<char>(candidate - 'A' + 'a') + ":";
+    runUnix("Z:\\bin\\ln -s \"" + target + "\" \"" + link + "\"");
+    const std::string probe = std::string(1, candidate) + ":\\" + marker;
+    for (int wait = 0; wait < 200; ++wait) {
+      if (GetFileAttributesA(probe.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        std::filesystem::remove(hostRoot_ / marker);
+        letter_ = candidate;
+        letterLink_ = link;
+        return letter_;
+      }
+      if (GetLogicalDrives() & (1u << (candidate - 'A')) && wait > 20)
+        break; // someone else's link
+      Sleep(10);
+    }
+  }
+  throw std::runtime_error("no drive letter left for a test");
+}
 #endif
 
 std::filesystem::path TestDrive::host(const std::string& relative) const {

@@ -21,6 +21,9 @@ public:
   // "E:" natively.
   const std::string& root() const { return root_; }
   // The drive's letter, for code that takes a letter and builds "%c:\" itself.
+  // Natively E:. Under Wine the first call links a free letter to the
+  // directory (Wine's drive letters are links in its prefix), removed again
+  // with the object.
   char letter() const;
   // root() followed by `relative` (which should start with a separator).
   std::string path(const std::string& relative) const { return root_ + relative; }
@@ -34,6 +37,8 @@ private:
   std::filesystem::path hostRoot_;
   std::string root_;
   std::string savedTable_;
+  mutable char letter_ = '\0';
+  mutable std::string letterLink_;
 };
 
 // Lists every difference between two trees (names, kinds and file bytes),
