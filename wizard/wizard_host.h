@@ -72,9 +72,10 @@ public:
   // running now has returned.
   virtual void postCloseRequest() = 0;
 
-  // A message box captioned with the application's title, owned by the main
-  // window. May be called from any thread.
-  virtual MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons) = 0;
+  // A message box owned by the main window, captioned with the application's
+  // title unless `caption` names another. May be called from any thread.
+  virtual MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
+                                    const char* caption = nullptr) = 0;
   // The system's text for an error code in a box without owner, captioned
   // "Error" (string 160), with the information icon: a program did not start.
   virtual void showSystemMessage(int systemError) = 0;

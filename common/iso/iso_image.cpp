@@ -62,6 +62,8 @@ void IsoImage::buildPathMap(IsoDirectoryRecord& record, const string& prefix) {
 
 const std::string& IsoImage::reason() const { return reader_->reason; }
 
+int IsoImage::systemError() const { return valid_ ? 0 : reader_->systemError; }
+
 std::string IsoImage::failure() const {
   if (valid_)
     return std::string();

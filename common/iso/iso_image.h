@@ -35,6 +35,9 @@ public:
   // for a valid image and when the system could not open the file, whose
   // error the system keeps.
   const std::string& reason() const;
+  // The system's error code from opening the file; 0 when it opened (also
+  // when it then proved not to be an image).
+  int systemError() const;
   // One line for the user on why the image did not open: the system's error
   // code and text, or that the file is damaged or not an image, and why.
   std::string failure() const;
