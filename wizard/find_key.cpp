@@ -15,7 +15,7 @@ bool CFindKey::OnInitDialog() {
   Sheet().source.FindDrives();
   FillSourceList();
   Controls().setChecked(Control::DriveSource, true);
-  UseDriveSource();
+  UseSource(true);
   return true;
 }
 
@@ -34,10 +34,10 @@ void CFindKey::OnClicked(int32_t control) {
     break;
   }
   case Control::DriveSource:
-    UseDriveSource();
+    UseSource(true);
     break;
   case Control::FileSource:
-    UseFileSource();
+    UseSource(false);
     break;
   case Control::Browse:
     BrowseForImage();
@@ -85,22 +85,15 @@ void CFindKey::FillSourceList() {
   }
 }
 
-void CFindKey::UseDriveSource() {
+// The drive list and its rescan, or the file box and its browser: the
+// other pair is disabled. The key list stays usable either way.
+void CFindKey::UseSource(bool drive) {
   PageControls& controls = Controls();
-  controls.setChecked(Control::FileSource, false);
+  controls.setChecked(drive ? Control::FileSource : Control::DriveSource, false);
   for (int32_t control : {Control::FileLabel, Control::ImagePath, Control::Browse})
-    controls.setEnabled(control, false);
+    controls.setEnabled(control, !drive);
   for (int32_t control : {Control::DriveLabel, Control::DriveList, Control::RescanSource})
-    controls.setEnabled(control, true);
-}
-
-void CFindKey::UseFileSource() {
-  PageControls& controls = Controls();
-  controls.setChecked(Control::DriveSource, false);
-  for (int32_t control : {Control::DriveLabel, Control::DriveList, Control::RescanSource})
-    controls.setEnabled(control, false);
-  for (int32_t control : {Control::FileLabel, Control::ImagePath, Control::Browse})
-    controls.setEnabled(control, true);
+    controls.setEnabled(control, drive);
 }
 
 void CFindKey::BrowseForImage() {

@@ -21,8 +21,7 @@ public:
 private:
   void FillKeyList();
   void FillSourceList();
-  void UseDriveSource();
-  void UseFileSource();
+  void UseSource(bool drive);
   void BrowseForImage();
   // The checks, in order; the first that fails shows its message.
   int32_t CheckSelection();

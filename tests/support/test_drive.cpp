@@ -52,13 +52,39 @@ TestDrive::TestDrive() : hostRoot_(dir_.path() / "e") {
   std::filesystem::create_directory_symlink(hostRoot_, table / "e:");
   savedTable_ = Platform::driveTableLocation();
   Platform::setDriveTableLocation(table.string());
+  ownsTable_ = true;
+  table_ = table;
   root_ = "E:";
+  letter_ = 'E';
+#endif
+}
+
+TestDrive::TestDrive(const TestDrive& first, char letter, const std::string& type, const std::string& label)
+    : hostRoot_(dir_.path() / "drive") {
+  std::filesystem::create_directories(hostRoot_);
+#ifdef _WIN32
+  (void)first;
+  (void)letter;
+  (void)type;
+  (void)label;
+  root_ = hostRoot_.string();
+#else
+  const std::filesystem::path& table = first.table_;
+  const std::string name(1, static_cast<char>(letter - 'A' + 'a'));
+  std::filesystem::create_directory_symlink(hostRoot_, table / (name + ":"));
+  if (!type.empty())
+    std::ofstream(table / (name + ":type")) << type << "\n";
+  if (!label.empty())
+    std::ofstream(table / (name + ":label")) << label << "\n";
+  root_ = std::string(1, letter) + ":";
+  letter_ = letter;
 #endif
 }
 
 TestDrive::~TestDrive() {
 #ifndef _WIN32
-  Platform::setDriveTableLocation(savedTable_);
+  if (ownsTable_)
+    Platform::setDriveTableLocation(savedTable_);
 #else
   if (!letterLink_.empty())
     runUnix("Z:\\bin\\rm \"" + letterLink_ + "\"");
@@ -66,7 +92,7 @@ TestDrive::~TestDrive() {
 }
 
 #ifndef _WIN32
-char TestDrive::letter() const { return 'E'; }
+char TestDrive::letter() const { return letter_; }
 #else
 char TestDrive::letter() const {
   if (letter_)

@@ -13,6 +13,10 @@ namespace TestSupport {
 class TestDrive {
 public:
   TestDrive();
+  // Another drive beside `first`: natively the letter given, with the type
+  // ("cdrom", "removable", ...) and label the drive table says; under
+  // Windows a letter of its own, whose type the system decides.
+  TestDrive(const TestDrive& first, char letter, const std::string& type = "", const std::string& label = "");
   ~TestDrive();
   TestDrive(const TestDrive&) = delete;
   TestDrive& operator=(const TestDrive&) = delete;
@@ -37,6 +41,8 @@ private:
   std::filesystem::path hostRoot_;
   std::string root_;
   std::string savedTable_;
+  bool ownsTable_ = false;
+  std::filesystem::path table_;
   mutable char letter_ = '\0';
   mutable std::string letterLink_;
 };

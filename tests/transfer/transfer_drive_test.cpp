@@ -3,6 +3,7 @@
 #include "transfer/transfer_driver.h"
 
 #include "platform/drive_table.h"
+#include "tests/support/directory_usage.h"
 #include "tests/support/process_ended.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
@@ -115,22 +116,6 @@ TEST(TransferDrive, ScriptThatCannotStartEndsTheRun) {
 
 namespace {
 
-// Bytes in use on a drive of the table: the sizes of the files below its
-// directory, which is what a script adds to a key.
-class DirectoryUsage : public VolumeUsage {
-public:
-  int64_t UsedBytes(char letter) override {
-    std::string dir;
-    if (!Platform::driveDirectory(letter, dir))
-      return 0;
-    int64_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(dir))
-      if (entry.is_regular_file())
-        bytes += static_cast<int64_t>(entry.file_size());
-    return bytes;
-  }
-};
-
 // Drive D: a CD/DVD with a creation script, drive E: the key.
 class ScriptDrives : public ::testing::Test {
 protected:
@@ -172,7 +157,7 @@ TEST_F(ScriptDrives, ScriptThatCopiesEverythingIsACompleteCopy) {
   script(copyAll);
   root.write("disc/boot/kernel", std::string(300000, 'k'));
   root.write("disc/readme.txt", "read me");
-  DirectoryUsage volumes;
+  TestSupport::DirectoryUsage volumes;
   TransferDriver driver(source, host, systemScriptRunner(), volumes);
   bool returned = false;
   EXPECT_EQ(runTransfer(driver, 'E', returned), 0);
@@ -190,7 +175,7 @@ TEST_F(ScriptDrives, ScriptThatCopiesEverythingIsACompleteCopy) {
 TEST_F(ScriptDrives, ScriptThatCopiesNothingIsAnInterruption) {
   script("exit 0\n");
   fs::resize_file(root.write("disc/big.bin", ""), 6 << 20);
-  DirectoryUsage volumes;
+  TestSupport::DirectoryUsage volumes;
   TransferDriver driver(source, host, systemScriptRunner(), volumes);
   bool returned = false;
   EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
