@@ -117,11 +117,11 @@ public:
     host.next();
   }
 
-  // The select-media page's choice of an image file and of the key.
+  // The select-media page's choice of an image file; the key list keeps
+  // its first entry selected.
   void chooseImage(const std::string& fixture) {
     host.click(Control::FileSource);
     host.type(Control::ImagePath, TestSupport::fixturePath(fixture));
-    host.choose(Control::KeyList, keyEntry());
   }
   std::string keyEntry() const { return std::string(1, keyLetter) + ": (" + std::to_string(keySize()) + " MB)"; }
   uint32_t keySize() const {
