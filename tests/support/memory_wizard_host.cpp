@@ -73,10 +73,12 @@ namespace {
 // is passed on to the thread that waits for it.
 class MemoryWorker : public WorkerThread {
 public:
-  explicit MemoryWorker(std::function<void()> work) {
-    thread_ = std::thread([this, work = std::move(work)] {
+  MemoryWorker(std::function<void()> before, std::function<void()> work) {
+    thread_ = std::thread([this, before = std::move(before), work = std::move(work)] {
       std::exception_ptr failure;
       try {
+        if (before)
+          before();
         work();
       } catch (...) {
         failure = std::current_exception();
@@ -256,7 +258,7 @@ bool MemoryWizardHost::dispatchOnePendingMessage() {
 }
 
 std::unique_ptr<WorkerThread> MemoryWizardHost::startWorker(std::function<void()> work) {
-  return std::make_unique<MemoryWorker>(std::move(work));
+  return std::make_unique<MemoryWorker>(beforeWork, std::move(work));
 }
 
 bool MemoryWizardHost::browseForFile(const FileBrowserRequest& request, std::string& path) {

@@ -130,6 +130,9 @@ public:
   // Called on each message the page's thread takes while it waits for the
   // transfer, before the queue is looked at.
   std::function<void()> whileWaiting;
+  // Called on each worker's thread before its work, so that a test can hold
+  // the work back until the page's thread has done something.
+  std::function<void()> beforeWork;
 
   // WizardHost.
   UiLanguage language() override { return language_; }

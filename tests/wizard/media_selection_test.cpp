@@ -64,7 +64,7 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
   const Case cases[] = {
       {"no CD/DVD drive at all", CreateKey, 7680, [](Machine&) {},
        text("A valid CD/DVD was not selected.  Please insert a valid CD/DVD and press the Rescan Source button.")},
-      {"image chosen with an empty path", CreateKey, 7680, [](Machine& m) { m.host.click(Control::FileSource); },
+      {"image chosen with an empty path", CreateKey, 7680, [](Machine& m) { m.host().click(Control::FileSource); },
        text("Please specify the filename of the CD/DVD ISO image to be transfer to the USB key.")},
       {"image file missing", CreateKey, 7680, image("missing.iso"),
        text("An error occurred trying to read the ISO file.  [0x2] " + Platform::systemErrorText(2))},
@@ -130,21 +130,21 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
     m.toSelectMedia(c.task);
     ASSERT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
     c.prepare(m);
-    m.host.next();
+    m.host().next();
     const std::string expected = c.message(m.keyLetter);
     if (expected.empty()) {
-      EXPECT_TRUE(m.host.messages().empty()) << m.host.messageTexts().at(0);
+      EXPECT_TRUE(m.host().messages().empty()) << m.host().messageTexts().at(0);
       EXPECT_EQ(m.sheet->CurrentPage(), Page::FormatCopy);
       EXPECT_EQ(m.sheet->pageHistory.back(), Page::SelectMedia);
     } else {
-      EXPECT_EQ(m.host.messageTexts(), std::vector<std::string>{expected});
-      if (!m.host.messages().empty()) {
-        EXPECT_EQ(m.host.messages()[0].icon, MessageIcon::Error);
+      EXPECT_EQ(m.host().messageTexts(), std::vector<std::string>{expected});
+      if (!m.host().messages().empty()) {
+        EXPECT_EQ(m.host().messages()[0].icon, MessageIcon::Error);
       }
       EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
       EXPECT_EQ(m.sheet->pageHistory.back(), Page::InsertMedia);
     }
-    EXPECT_EQ(m.host.busy, 0);
+    EXPECT_EQ(m.host().busy, 0);
     // The key is only looked at here, never written to.
     EXPECT_FALSE(std::filesystem::exists(m.key.host("/imgS/filler.bin")));
   }

@@ -19,17 +19,17 @@ TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
   m.addKey('Q', 32999);
   m.addKey('R', 33000);
   m.toSelectMedia(CreateKey);
-  TestSupport::MemoryControls& page = m.host.page(Page::SelectMedia);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
   const std::string first = std::string(1, m.keyLetter) + ": (401 MB)";
   EXPECT_EQ(entries(page, Control::KeyList), (std::vector<std::string>{first, "Q: (32999 MB)"}));
   EXPECT_EQ(page.selection(Control::KeyList), 0);
-  m.host.choose(Control::KeyList, "Q: (32999 MB)");
+  m.host().choose(Control::KeyList, "Q: (32999 MB)");
 
   m.addKey('S', 2048);
-  m.host.click(Control::RescanTarget);
+  m.host().click(Control::RescanTarget);
   EXPECT_EQ(entries(page, Control::KeyList), (std::vector<std::string>{first, "Q: (32999 MB)", "S: (2048 MB)"}));
   EXPECT_EQ(page.selection(Control::KeyList), 0);
-  EXPECT_EQ(m.host.busy, 0);
+  EXPECT_EQ(m.host().busy, 0);
 }
 
 // Choosing the file source disables the drive list and its rescan and
@@ -38,7 +38,7 @@ TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
 TEST(SelectMediaPage, SourceSwitchAndFileBrowser) {
   Machine m;
   m.toSelectMedia(CreateKey);
-  TestSupport::MemoryControls& page = m.host.page(Page::SelectMedia);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
   auto enabled = [&](std::initializer_list<int32_t> controls) {
     std::string states;
     for (int32_t control : controls)
@@ -52,22 +52,22 @@ TEST(SelectMediaPage, SourceSwitchAndFileBrowser) {
   EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "111000"
                                                                        "11");
 
-  m.host.click(Control::FileSource);
+  m.host().click(Control::FileSource);
   EXPECT_FALSE(page.checked(Control::DriveSource));
   EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "000111"
                                                                        "11");
 
-  m.host.type(Control::ImagePath, "typed.iso");
-  m.host.click(Control::Browse);
+  m.host().type(Control::ImagePath, "typed.iso");
+  m.host().click(Control::Browse);
   EXPECT_EQ(page.text(Control::ImagePath), "typed.iso");
-  EXPECT_EQ(m.host.lastBrowse.filter, "*.iso|*.iso||");
-  EXPECT_EQ(m.host.lastBrowse.defaultExtension, ".iso");
-  EXPECT_FALSE(m.host.lastBrowse.initialDirectory.empty());
-  m.host.browseAnswer = "C:\\images\\chosen.iso";
-  m.host.click(Control::Browse);
+  EXPECT_EQ(m.host().lastBrowse.filter, "*.iso|*.iso||");
+  EXPECT_EQ(m.host().lastBrowse.defaultExtension, ".iso");
+  EXPECT_FALSE(m.host().lastBrowse.initialDirectory.empty());
+  m.host().browseAnswer = "C:\\images\\chosen.iso";
+  m.host().click(Control::Browse);
   EXPECT_EQ(page.text(Control::ImagePath), "C:\\images\\chosen.iso");
 
-  m.host.click(Control::DriveSource);
+  m.host().click(Control::DriveSource);
   EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "111000"
                                                                        "11");
 }
@@ -86,13 +86,13 @@ TEST(SelectMediaPage, DriveListAndItsPreselection) {
     disc->write("/usb/usbcreator.xml", "<cd_definition/>");
   plain.write("/readme.txt", "no definition here");
   m.toSelectMedia(CreateKey);
-  TestSupport::MemoryControls& page = m.host.page(Page::SelectMedia);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
   EXPECT_EQ(entries(page, Control::DriveList), (std::vector<std::string>{"D: PLAIN", "F: FIRST", "G: LATER"}));
   EXPECT_EQ(page.listEntry(Control::DriveList, page.selection(Control::DriveList)), "G: LATER");
 
-  m.host.choose(Control::DriveList, "D: PLAIN");
-  m.host.next();
-  EXPECT_EQ(m.host.messageTexts(),
+  m.host().choose(Control::DriveList, "D: PLAIN");
+  m.host().next();
+  EXPECT_EQ(m.host().messageTexts(),
             std::vector<std::string>{
                 "A valid CD/DVD was not selected.  Please insert a valid CD/DVD and press the Rescan Source button."});
   EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);

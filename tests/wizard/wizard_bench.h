@@ -93,15 +93,23 @@ public:
   }
 
   WizardServices services() {
-    return WizardServices{system.platform(keyFiles), systemScriptRunner(), volumes, [] { return "en"; },
-                          licenceLanguage};
+    return WizardServices{system.platform(keyFiles), *scripts, volumes, [] { return "en"; }, licenceLanguage};
   }
+
+  TestSupport::MemoryWizardHost& host() { return *hostObject; }
 
   // Shows the first page.
   void start() {
-    sheet = std::make_unique<CWizard97>(host, services());
-    host.attach(*sheet);
-    host.create();
+    sheet = std::make_unique<CWizard97>(host(), services());
+    host().attach(*sheet);
+    host().create();
+  }
+
+  // The program started again on the same machine: a new sheet and host.
+  void restart() {
+    sheet.reset();
+    hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
+    start();
   }
 
   // From the splash page to the select-media page, agreeing and choosing
@@ -109,19 +117,19 @@ public:
   void toSelectMedia(TaskMode task) {
     if (!sheet)
       start();
-    host.next();
-    host.click(Control::Agree);
-    host.next();
-    host.click(task == CreateKey ? Control::CreateKeyTask : Control::AddImageTask);
-    host.next();
-    host.next();
+    host().next();
+    host().click(Control::Agree);
+    host().next();
+    host().click(task == CreateKey ? Control::CreateKeyTask : Control::AddImageTask);
+    host().next();
+    host().next();
   }
 
   // The select-media page's choice of an image file; the key list keeps
   // its first entry selected.
   void chooseImage(const std::string& fixture) {
-    host.click(Control::FileSource);
-    host.type(Control::ImagePath, TestSupport::fixturePath(fixture));
+    host().click(Control::FileSource);
+    host().type(Control::ImagePath, TestSupport::fixturePath(fixture));
   }
   std::string keyEntry() const { return std::string(1, keyLetter) + ": (" + std::to_string(keySize()) + " MB)"; }
   uint32_t keySize() const {
@@ -145,7 +153,8 @@ public:
   KeyFakes::System system;
   KeyFiles keyFiles;
   TestSupport::DirectoryUsage volumes;
-  TestSupport::MemoryWizardHost host;
+  ScriptRunner* scripts = &systemScriptRunner();
+  std::unique_ptr<TestSupport::MemoryWizardHost> hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
   std::unique_ptr<CWizard97> sheet;
 };
 

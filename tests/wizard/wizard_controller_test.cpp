@@ -26,7 +26,7 @@ std::string buttons(const SheetButtons& b) {
 TEST(WizardController, BackAndNextFollowTheHistory) {
   Machine m;
   m.start();
-  TestSupport::MemoryWizardHost& host = m.host;
+  TestSupport::MemoryWizardHost& host = m.host();
   EXPECT_EQ(m.sheet->CurrentPage(), Page::Splash);
   EXPECT_EQ(buttons(host.buttons), "Next Cancel");
 
@@ -95,15 +95,15 @@ TEST(WizardController, ChangingTheTaskChangesLaterPages) {
   Machine m;
   m.toSelectMedia(AddImage);
   EXPECT_EQ(m.sheet->taskMode, AddImage);
-  EXPECT_FALSE(m.host.page(Page::InsertMedia).at(Control::Caution).visible);
-  EXPECT_TRUE(m.host.page(Page::InsertMedia).at(Control::Caution).bold);
-  m.host.back();
-  m.host.back();
+  EXPECT_FALSE(m.host().page(Page::InsertMedia).at(Control::Caution).visible);
+  EXPECT_TRUE(m.host().page(Page::InsertMedia).at(Control::Caution).bold);
+  m.host().back();
+  m.host().back();
   EXPECT_EQ(m.sheet->CurrentPage(), Page::Task);
-  m.host.click(Control::CreateKeyTask);
-  m.host.next();
+  m.host().click(Control::CreateKeyTask);
+  m.host().next();
   EXPECT_EQ(m.sheet->taskMode, CreateKey);
-  EXPECT_TRUE(m.host.page(Page::InsertMedia).at(Control::Caution).visible);
+  EXPECT_TRUE(m.host().page(Page::InsertMedia).at(Control::Caution).visible);
   EXPECT_EQ(m.sheet->taskChosen, 1u);
 }
 
@@ -127,23 +127,23 @@ TEST(WizardController, CancelEndsWithZeroUntilTheFormatPageWasShown) {
     m.start();
     for (int i = 0; i < c.pagesForward; ++i) {
       if (m.sheet->CurrentPage() == Page::Licence)
-        m.host.click(Control::Agree);
+        m.host().click(Control::Agree);
       if (m.sheet->CurrentPage() == Page::SelectMedia)
         m.chooseImage("transfer_alpha.iso");
-      m.host.next();
+      m.host().next();
     }
     for (int i = 0; i < c.pagesBack; ++i)
-      m.host.back();
+      m.host().back();
     if (c.closeBox)
-      m.host.closeBox();
+      m.host().closeBox();
     else
-      m.host.cancel();
+      m.host().cancel();
     if (c.endedAtOnce) {
-      EXPECT_EQ(m.host.ended, c.exitCode);
-      EXPECT_FALSE(m.host.closedWith);
+      EXPECT_EQ(m.host().ended, c.exitCode);
+      EXPECT_FALSE(m.host().closedWith);
     } else {
-      EXPECT_EQ(m.host.closedWith, c.exitCode);
-      EXPECT_FALSE(m.host.ended);
+      EXPECT_EQ(m.host().closedWith, c.exitCode);
+      EXPECT_FALSE(m.host().ended);
     }
     // Nothing was written to the key.
     EXPECT_TRUE(std::filesystem::is_empty(m.key.host()));
@@ -163,14 +163,14 @@ TEST(WizardController, MissingLicenceFileClosesTheWizard) {
     std::filesystem::remove(m.programDirectory.path() / c.removed);
     Machine::licenceLanguage = c.language[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
     m.start();
-    m.host.next();
+    m.host().next();
     const std::string path = Platform::programDirectory() + "\\" + c.removed;
-    EXPECT_EQ(m.host.messageTexts(), (std::vector<std::string>{"The End-User License Agreement file(" + path +
-                                                               ") could not be found.  The program can not continue "
-                                                               "and will now exit."}));
-    EXPECT_EQ(m.host.messages().at(0).icon, MessageIcon::Error);
-    EXPECT_EQ(m.host.closedWith, 0);
-    EXPECT_FALSE(m.host.ended);
+    EXPECT_EQ(m.host().messageTexts(), (std::vector<std::string>{"The End-User License Agreement file(" + path +
+                                                                 ") could not be found.  The program can not continue "
+                                                                 "and will now exit."}));
+    EXPECT_EQ(m.host().messages().at(0).icon, MessageIcon::Error);
+    EXPECT_EQ(m.host().closedWith, 0);
+    EXPECT_FALSE(m.host().ended);
   }
 }
 
@@ -180,10 +180,10 @@ TEST(WizardController, LicenceTextIsTheFileOfTheLanguage) {
     Machine m;
     Machine::licenceLanguage = language[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
     m.start();
-    m.host.next();
-    EXPECT_EQ(m.host.page(Page::Licence).text(Control::LicenceText),
+    m.host().next();
+    EXPECT_EQ(m.host().page(Page::Licence).text(Control::LicenceText),
               TestSupport::readWholeFile(m.programDirectory.path() / (std::string("eula.") + language)));
-    EXPECT_TRUE(m.host.page(Page::Licence).checked(Control::Disagree));
-    EXPECT_TRUE(m.host.messages().empty());
+    EXPECT_TRUE(m.host().page(Page::Licence).checked(Control::Disagree));
+    EXPECT_TRUE(m.host().messages().empty());
   }
 }
