@@ -1,5 +1,7 @@
 #include "devices/target_key.h"
 
+#include "platform/ascii.h"
+
 TargetKey::TargetKey(Devices::KeyHost& host) : TargetKey(Devices::systemKeyPlatform(), host) {}
 
 TargetKey::TargetKey(const Devices::KeyPlatform& platform, Devices::KeyHost& host)
@@ -19,11 +21,9 @@ TargetKey::~TargetKey() {
 char TargetKey::Letter() const { return selectedLetter; }
 
 bool TargetKey::letterIndex(char letter, int& index) {
-  if (letter >= 'a' && letter <= 'z')
-    letter = static_cast<char>(letter - 'a' + 'A');
-  if (letter < 'A' || letter > 'Z')
+  if (!Ascii::isLetter(letter))
     return false;
-  index = letter - 'A';
+  index = Ascii::toUpper(letter) - 'A';
   return true;
 }
 

@@ -110,21 +110,21 @@ bool copyFile(const char* source, const char* destination) {
   File* from = openFile(source, OpenMode::Read);
   if (!from)
     return false;
-  struct stat info;
-  if (fstat(from->descriptor, &info) != 0) {
-    closeFile(from);
-    return false;
-  }
-  File* to = openFile(destination, OpenMode::Truncate);
+  int64_t length = fileLength(from);
+  File* to = length < 0 ? nullptr : openFile(destination, OpenMode::Truncate);
   if (!to) {
     int error = errno;
     closeFile(from);
     errno = error;
     return false;
   }
-  bool copied = copyRange(from, 0, static_cast<uint64_t>(info.st_size), to) == RangeCopy::Done;
+  bool copied = copyRange(from, 0, static_cast<uint64_t>(length), to) == RangeCopy::Done;
+  int error = errno;
   closeFile(from);
-  return closeFile(to) && copied;
+  bool closed = closeFile(to);
+  if (!copied)
+    errno = error;
+  return copied && closed;
 }
 
 void setNormalAttributes(const char* path) {

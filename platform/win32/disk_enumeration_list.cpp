@@ -6,17 +6,26 @@ namespace Platform {
 
 namespace {
 
+// The registry returns its error instead of recording it; record it, as
+// every failure at the platform door leaves the system's error set.
+bool succeeded(LONG status) {
+  if (status == ERROR_SUCCESS)
+    return true;
+  SetLastError(static_cast<DWORD>(status));
+  return false;
+}
+
 class RegistryDiskList : public DiskEnumerationList {
 public:
   bool open() override {
     close();
-    return RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Disk\\Enum", 0, KEY_READ, &key_) ==
-           ERROR_SUCCESS;
+    return succeeded(
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Disk\\Enum", 0, KEY_READ, &key_));
   }
 
   bool valueSize(const char* name, uint32_t& size) override {
     DWORD bytes = 0;
-    if (!key_ || RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
+    if (!key_ || !succeeded(RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, &bytes)))
       return false;
     size = bytes;
     return true;
@@ -24,7 +33,7 @@ public:
 
   bool readValue(const char* name, void* buffer, uint32_t& size) override {
     DWORD bytes = size;
-    if (!key_ || RegQueryValueExA(key_, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
+    if (!key_ || !succeeded(RegQueryValueExA(key_, name, nullptr, nullptr, static_cast<BYTE*>(buffer), &bytes)))
       return false;
     size = bytes;
     return true;

@@ -63,7 +63,7 @@ TEST(SystemKeyUnderWine, TheDiskListIsReadFromTheRegistry) {
   reg(std::string("delete ") + diskList + " /f");
   EXPECT_EQ(key.UsbDiskMask(), 0u); // Wine has no such list of its own
   reg(std::string("add ") + diskList + " /v Count /t REG_DWORD /d 4 /f");
-  reg(std::string("add ") + diskList + " /v 0 /t REG_SZ /d \"IDE\\DiskVBOX_HARDDISK\\5&1\" /f");
+  reg(std::string("add ") + diskList + " /v 0 /t REG_SZ /d \"IDE\\DiskInternal\\5&1\" /f");
   reg(std::string("add ") + diskList + " /v 1 /t REG_SZ /d \"USBSTOR\\Disk&Ven_Tarnwick&Prod_Key\\0001\" /f");
   reg(std::string("add ") + diskList + " /v 2 /t REG_SZ /d \"usbstor\\Disk&Ven_Lower\\0002\" /f");
   reg(std::string("add ") + diskList + " /v 3 /t REG_SZ /d \"USBSTOR\\Disk&Ven_Card&Prod_Reader\\0003\" /f");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,68 @@ TEST(PlatformFile, OpenModesCreateEmptyOrKeep) {
   EXPECT_EQ(Platform::readFile(reader.file, buffer, sizeof buffer), 0) << "0 only at the end";
 }
 
+TEST(PlatformFile, AppendingToAnExistingFileNeverMakesOne) {
+  TestSupport::TempDir dir;
+  const std::string path = (dir.path() / "menu.cfg").string();
+  Platform::setLastSystemError(0);
+  EXPECT_FALSE(writeAll(path, OpenMode::AppendExisting, "entry"));
+  EXPECT_NE(Platform::lastSystemError(), 0);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  dir.write("menu.cfg", "head\n");
+  ASSERT_TRUE(writeAll(path, OpenMode::AppendExisting, "entry\n"));
+  ASSERT_TRUE(writeAll(path, OpenMode::AppendExisting, "more\n"));
+  EXPECT_EQ(TestSupport::readWholeFile(path), "head\nentry\nmore\n");
+}
+
+TEST(PlatformFile, CopyReplacesTheDestinationWhole) {
+  TestSupport::TempDir dir;
+  std::string bytes(3u << 20, 'c');
+  bytes[12345] = 'x';
+  const std::string source = dir.write("source", bytes).string();
+  const std::string target = dir.write("target", std::string(4u << 20, 'o')).string();
+  ASSERT_TRUE(Platform::copyFile(source.c_str(), target.c_str()));
+  EXPECT_EQ(TestSupport::readWholeFile(target), bytes);
+  const std::string empty = dir.write("empty", "").string();
+  ASSERT_TRUE(Platform::copyFile(empty.c_str(), target.c_str()));
+  EXPECT_EQ(TestSupport::readWholeFile(target), "");
+
+  struct Case {
+    const char* what;
+    std::string from, to;
+  } failures[] = {
+      {"no source", (dir.path() / "missing").string(), target},
+      {"a directory as source", dir.str(), (dir.path() / "copy").string()},
+      {"no folder for the copy", source, (dir.path() / "no" / "copy").string()},
+  };
+  for (const Case& c : failures) {
+    Platform::setLastSystemError(0);
+    EXPECT_FALSE(Platform::copyFile(c.from.c_str(), c.to.c_str())) << c.what;
+    EXPECT_NE(Platform::lastSystemError(), 0) << c.what;
+  }
+  EXPECT_EQ(TestSupport::readWholeFile(target), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "copy"));
+}
+
+TEST(PlatformFile, NormalAttributesLetAFileBeWrittenAgain) {
+  TestSupport::TempDir dir;
+  const auto path = dir.write("locked", "a");
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  Platform::setNormalAttributes(path.string().c_str());
+  // Asked of the file's marks, not by writing: an administrator writes anyway.
+  EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_write,
+            std::filesystem::perms::none);
+  EXPECT_TRUE(writeAll(path.string(), OpenMode::Append, "b"));
+  EXPECT_EQ(TestSupport::readWholeFile(path), "ab");
+}
+
 TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
   TestSupport::TempDir dir;
   dir.write("inside/kept.txt", "kept");
   const std::string path = (dir.path() / "inside").string();
-  for (OpenMode mode : {OpenMode::Read, OpenMode::Truncate, OpenMode::Append}) {
+  for (OpenMode mode : {OpenMode::Read, OpenMode::Truncate, OpenMode::Append, OpenMode::AppendExisting}) {
     Platform::setLastSystemError(0);
     Platform::File* file = Platform::openFile(path.c_str(), mode);
     EXPECT_EQ(file, nullptr) << static_cast<int>(mode);
