@@ -12,7 +12,9 @@
 #include <fstream>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #endif
 
@@ -398,5 +400,62 @@ TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
   };
   EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return gone(child); }));
   EXPECT_TRUE(gone(static_cast<long>(scripts.killed[0])));
+}
+#endif
+
+#ifdef _WIN32
+// The CD/DVD source under Windows: drive R:, made a CD/DVD drive before Wine
+// started (tools/test-all.sh), with a batch file as the creation script.
+TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsBatchScript) {
+  if (GetDriveTypeA("R:\\") != DRIVE_CDROM)
+    GTEST_SKIP() << "R: is no CD/DVD drive here";
+  // Wine's mount manager may still be bringing the drive up.
+  ASSERT_TRUE(within(std::chrono::seconds(10), [] { return GetFileAttributesA("R:\\") != INVALID_FILE_ATTRIBUTES; }));
+  const fs::path disc = "R:\\";
+  // An empty drive root cannot even be listed: it has no "." entry.
+  auto empty = [&] {
+    std::error_code none;
+    for (auto it = fs::directory_iterator(disc, none); !none && it != fs::directory_iterator(); it.increment(none))
+      fs::remove_all(it->path());
+  };
+  empty();
+  struct Emptied {
+    std::function<void()> empty;
+    ~Emptied() { empty(); }
+  } emptied{empty};
+  auto write = [&](const std::string& relative, const std::string& bytes) {
+    fs::create_directories((disc / relative).parent_path());
+    std::ofstream(disc / relative, std::ios::binary) << bytes;
+  };
+  write("usb/usbcreator.xml", "<cd_definition>\n"
+                              "  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
+                              "  <version>4.0</version>\n"
+                              "  <readme_file lang=\"en\">readme.txt</readme_file>\n"
+                              "  <multiboot_support>yes</multiboot_support>\n"
+                              "  <multiboot_directory>imgD</multiboot_directory>\n"
+                              "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
+                              "  <timeout_value>10</timeout_value>\n"
+                              "  <scripts><windows><creation>usb\\create.bat</creation></windows></scripts>\n"
+                              "</cd_definition>\n");
+  write("usb/create.bat", "@echo off\r\nxcopy %1\\ %2\\%3\\ /E /I /Q /Y >NUL\r\n");
+  write("readme.txt", "Disc readme\n");
+  write("boot/kernel", std::string(300000, 'k'));
+
+  Machine m;
+  m.toSelectMedia(CreateKey);
+  TestSupport::MemoryControls& select = m.host().page(Page::SelectMedia);
+  ASSERT_GE(select.selection(Control::DriveList), 0);
+  EXPECT_EQ(select.listEntry(Control::DriveList, select.selection(Control::DriveList)).substr(0, 3), "R: ");
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
+  m.host().next();
+
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
+  EXPECT_EQ(m.host().messageTexts(),
+            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
+  EXPECT_EQ(TestSupport::compareTrees(disc, m.key.host("/imgD")), "");
+  m.host().finish();
+  EXPECT_EQ(m.host().viewerStarted, std::vector<std::string>{"R:\\readme.txt"});
+  EXPECT_EQ(m.host().closedWith, 0);
 }
 #endif
