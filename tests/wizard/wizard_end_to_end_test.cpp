@@ -307,21 +307,30 @@ TEST(WizardEndToEnd, CancelDuringTheTransferAsks) {
   }
 }
 
+namespace {
+
+// The definition of a multi-image CD/DVD whose creation script is `script`.
+std::string discDefinition(const std::string& script) {
+  return "<cd_definition>\n"
+         "  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
+         "  <version>4.0</version>\n"
+         "  <readme_file lang=\"en\">readme.txt</readme_file>\n"
+         "  <multiboot_support>yes</multiboot_support>\n"
+         "  <multiboot_directory>imgD</multiboot_directory>\n"
+         "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
+         "  <timeout_value>10</timeout_value>\n"
+         "  <scripts><windows><creation>" +
+         script + "</creation></windows></scripts>\n</cd_definition>\n";
+}
+
+} // namespace
+
 #ifndef _WIN32
 namespace {
 
 // A CD/DVD in drive D: whose creation script is `script`.
 void insertDisc(TestSupport::TestDrive& disc, const std::string& script) {
-  disc.write("/usb/usbcreator.xml", "<cd_definition>\n"
-                                    "  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
-                                    "  <version>4.0</version>\n"
-                                    "  <readme_file lang=\"en\">readme.txt</readme_file>\n"
-                                    "  <multiboot_support>yes</multiboot_support>\n"
-                                    "  <multiboot_directory>imgD</multiboot_directory>\n"
-                                    "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
-                                    "  <timeout_value>10</timeout_value>\n"
-                                    "  <scripts><windows><creation>usb\\create.sh</creation></windows></scripts>\n"
-                                    "</cd_definition>\n");
+  disc.write("/usb/usbcreator.xml", discDefinition("usb\\create.sh"));
   auto path = disc.write("/usb/create.sh", "#!/bin/sh\n" + script);
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
   disc.write("/readme.txt", "Disc readme\n");
@@ -427,16 +436,7 @@ TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsBatchScript) {
     fs::create_directories((disc / relative).parent_path());
     std::ofstream(disc / relative, std::ios::binary) << bytes;
   };
-  write("usb/usbcreator.xml", "<cd_definition>\n"
-                              "  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
-                              "  <version>4.0</version>\n"
-                              "  <readme_file lang=\"en\">readme.txt</readme_file>\n"
-                              "  <multiboot_support>yes</multiboot_support>\n"
-                              "  <multiboot_directory>imgD</multiboot_directory>\n"
-                              "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
-                              "  <timeout_value>10</timeout_value>\n"
-                              "  <scripts><windows><creation>usb\\create.bat</creation></windows></scripts>\n"
-                              "</cd_definition>\n");
+  write("usb/usbcreator.xml", discDefinition("usb\\create.bat"));
   write("usb/create.bat", "@echo off\r\nxcopy %1\\ %2\\%3\\ /E /I /Q /Y >NUL\r\n");
   write("readme.txt", "Disc readme\n");
   write("boot/kernel", std::string(300000, 'k'));
