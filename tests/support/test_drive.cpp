@@ -105,27 +105,35 @@ char TestDrive::letter() const {
   const std::string target = unixPathOf(hostRoot_.wstring());
   if (devices.empty() || target.empty())
     throw std::runtime_error("a drive letter for a test needs Wine");
-  // A marker tells our directory from another test's that took the letter.
-  const std::string marker = "letter-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
-  std::ofstream(hostRoot_ / marker).put('x');
+  // Links left by a test that was killed point nowhere: they go first.
+  runUnix("Z:\\bin\\sh -c \"find '" + devices + "' -maxdepth 1 -xtype l -name '?:' -delete\"");
+  // Tests running side by side race for the letters: a link is ours when
+  // our own command made it, which it tells by a file in our directory.
   const DWORD used = GetLogicalDrives();
   for (char candidate = 'K'; candidate <= 'Y'; ++candidate) {
     if (used & (1u << (candidate - 'A')))
       continue;
     const std::string link = devices + "/" + static_cast<char>(candidate - 'A' + 'a') + ":";
-    runUnix("Z:\\bin\\ln -s \"" + target + "\" \"" + link + "\"");
-    const std::string probe = std::string(1, candidate) + ":\\" + marker;
-    for (int wait = 0; wait < 200; ++wait) {
-      if (GetFileAttributesA(probe.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        std::filesystem::remove(hostRoot_ / marker);
-        letter_ = candidate;
-        letterLink_ = link;
-        return letter_;
-      }
-      if (GetLogicalDrives() & (1u << (candidate - 'A')) && wait > 20)
-        break; // someone else's link
-      Sleep(10);
+    const std::string made = "linked-" + std::string(1, candidate);
+    runUnix("Z:\\bin\\sh -c \"ln -s '" + target + "' '" + link + "' && touch '" + target + "/" + made + "'\"");
+    bool ours = false;
+    for (int wait = 0; wait < 300 && !ours; ++wait) {
+      ours = std::filesystem::exists(hostRoot_ / made);
+      if (!ours)
+        Sleep(10);
     }
+    if (!ours)
+      continue;
+    letterLink_ = link;
+    // Wine may take a moment to see a new letter.
+    const std::string probe = std::string(1, candidate) + ":\\" + made;
+    for (int wait = 0; wait < 1000 && GetFileAttributesA(probe.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
+      Sleep(10);
+    std::filesystem::remove(hostRoot_ / made);
+    if (GetFileAttributesA((std::string(1, candidate) + ":\\").c_str()) == INVALID_FILE_ATTRIBUTES)
+      throw std::runtime_error("drive letter " + std::string(1, candidate) + ": never appeared");
+    letter_ = candidate;
+    return letter_;
   }
   throw std::runtime_error("no drive letter left for a test");
 }

@@ -62,7 +62,8 @@ const std::string notFromImage = "This CD/DVD does not support USB Key creation 
 
 TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
   const Case cases[] = {
-      {"no CD/DVD drive at all", CreateKey, 7680, [](Machine&) {},
+      {"no CD/DVD drive selected", CreateKey, 7680,
+       [](Machine& m) { m.host().current().select(Control::DriveList, -1); },
        text("A valid CD/DVD was not selected.  Please insert a valid CD/DVD and press the Rescan Source button.")},
       {"image chosen with an empty path", CreateKey, 7680, [](Machine& m) { m.host().click(Control::FileSource); },
        text("Please specify the filename of the CD/DVD ISO image to be transfer to the USB key.")},
