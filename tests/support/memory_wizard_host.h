@@ -30,6 +30,8 @@ public:
   struct State {
     ControlKind kind;
     std::string text;
+    // Every text the page set, in order.
+    std::vector<std::string> textsSet;
     bool checked = false;
     bool enabled = true;
     bool visible = true;
@@ -48,7 +50,10 @@ public:
   int repaints = 0;
 
   std::string text(int32_t control) override { return at(control).text; }
-  void setText(int32_t control, const std::string& text) override { at(control).text = text; }
+  void setText(int32_t control, const std::string& text) override {
+    at(control).text = text;
+    at(control).textsSet.push_back(text);
+  }
   void streamPlainText(int32_t control, const std::string& bytes) override { at(control).text = bytes; }
   void makeBold(int32_t control) override { at(control).bold = true; }
   bool checked(int32_t control) override { return at(control).checked; }

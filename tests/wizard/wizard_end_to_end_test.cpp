@@ -70,6 +70,9 @@ TEST(WizardEndToEnd, NewKeyFromAnImageThenASecondImageAdded) {
   EXPECT_EQ(format.text(Control::Status), "Copying source files to USB key.  Please wait..\nNOTE: This operation may "
                                           "take an extended period of time and is dependent on the size of the CD/DVD "
                                           "and the speed of the USB port and key.");
+  const std::string copying = format.text(Control::Status);
+  EXPECT_EQ(format.at(Control::Status).textsSet,
+            (std::vector<std::string>{"", "Formatting USB Key...", "Make USB Key Bootable...", copying}));
   EXPECT_EQ(format.at(Control::Animation).clipResource, Resource::CopyClip);
   EXPECT_EQ(format.at(Control::Animation).clip, TestSupport::MemoryControls::Clip::None);
 
@@ -125,6 +128,7 @@ TEST(WizardEndToEnd, NewKeyFromAnImageThenASecondImageAdded) {
   ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
   EXPECT_TRUE(m.host().messages().empty());
   EXPECT_FALSE(m.host().page(Page::FormatCopy).at(Control::Warning).visible);
+  EXPECT_EQ(m.host().page(Page::FormatCopy).at(Control::Status).textsSet, (std::vector<std::string>{"", copying}));
   // Neither formatted again nor given its boot loader again.
   EXPECT_EQ(m.system.format.calls.size(), 1u);
   EXPECT_EQ(m.system.programs.launches.size(), 1u);
@@ -280,9 +284,12 @@ TEST(WizardEndToEnd, CancelDuringTheTransferAsks) {
       posted = true;
     };
     TestSupport::MemoryControls::Clip clipWhenAsked = TestSupport::MemoryControls::Clip::None;
+    SheetButtons buttonsWhenAsked;
     m.host().answer = [&](const TestSupport::ShownMessage& shown) {
-      if (shown.text == stillCopying)
+      if (shown.text == stillCopying) {
         clipWhenAsked = m.host().page(Page::FormatCopy).at(Control::Animation).clip;
+        buttonsWhenAsked = m.host().buttons;
+      }
       answered = true;
       return answer;
     };
@@ -294,6 +301,9 @@ TEST(WizardEndToEnd, CancelDuringTheTransferAsks) {
     EXPECT_EQ(question.icon, MessageIcon::Warning);
     EXPECT_EQ(question.buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(clipWhenAsked, TestSupport::MemoryControls::Clip::Stopped);
+    // While the copy runs only Cancel works.
+    EXPECT_TRUE(buttonsWhenAsked.cancel);
+    EXPECT_FALSE(buttonsWhenAsked.back || buttonsWhenAsked.next || buttonsWhenAsked.finish);
     EXPECT_TRUE(scripts.killed.empty());
     if (answer == MessageAnswer::Yes) {
       EXPECT_EQ(m.host().ended, -1);
