@@ -243,7 +243,7 @@ void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
   record.wideIdentifier = wideNames_;
 }
 
-void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
+void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t pathLength) {
   if (!directory.isDirectory())
     return;
   const uint64_t start = blockSize_ * directory.extent;
@@ -277,14 +277,20 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
     const string& id = child.identifier;
     if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))
       continue; // the directory itself and its parent
-    std::string unsafe = unsafeName(child.identifierName());
+    const string name = child.identifierName();
+    std::string unsafe = unsafeName(name);
     if (!unsafe.empty())
       malformed(std::string(": ") + (wideNames_ ? "Joliet name " : "name ") + unsafe);
+    // Counted before any path is built: the index would hold this much.
+    pathBytes_ += pathLength + name.length() + (child.isDirectory() ? 1 : 0);
+    if (pathBytes_ > MaxPathBytes)
+      throw Failure{Malformed, "the paths of the image add up to more than " + std::to_string(MaxPathBytes) + " bytes"};
     directory.children.push_back(child);
   }
   ancestors_.push_back(directory.extent);
   for (IsoDirectoryRecord& child : directory.children)
-    readTree(child, depth + 1);
+    if (child.isDirectory())
+      readTree(child, depth + 1, pathLength + child.identifierName().length() + 1);
   ancestors_.pop_back();
 }
 
@@ -336,6 +342,7 @@ void IsoReader::readBootCatalog() {
 bool IsoReader::parse() {
   reset();
   directoryBytesRead_ = 0;
+  pathBytes_ = 0;
   ancestors_.clear();
   position = FirstDescriptor;
   for (;;) {
@@ -390,7 +397,7 @@ bool IsoReader::parse() {
   root = descriptor.root;
   root.parent = nullptr;
   root.children.clear();
-  readTree(root, 0);
+  readTree(root, 0, 0);
   linkParents(root);
   readBootCatalog();
   return true;
