@@ -94,6 +94,9 @@ CopyResult copyTree(CopySource& from, string source, string destination, bool wi
   from.prepareDirectory(source);
   prepareDirectoryPath(destination);
   const WildcardPattern none;
+  for (const string& name : from.leftOut(source))
+    if (!wildcardOn || matches(name, pattern))
+      from.reachedLeftOut(source + name);
   CopyResult code = Ok;
   for (const string& name : from.directories(source)) {
     if (wildcardOn && !matches(name, pattern))

@@ -44,6 +44,18 @@ public:
   // Each subdirectory the tree copy reaches that the pattern selects, also
   // after a failure has stopped the copying.
   virtual void reachedFolder(const string& path) { (void)path; }
+  // Entries of a directory that the copy leaves out because another entry
+  // of the directory stands for the same name (an image can hold
+  // "Index.html" beside "index.html", or one name twice, where the
+  // destination keeps one file per name). directories() and files() do not
+  // list them.
+  virtual list<string> leftOut(const string& directory) {
+    (void)directory;
+    return list<string>();
+  }
+  // Each left-out entry that the pattern selects, as the copy reaches its
+  // directory.
+  virtual void reachedLeftOut(const string& path) { (void)path; }
 };
 
 // One request: a file, a directory's entries, or the entries of a directory

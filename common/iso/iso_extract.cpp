@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/base/printable_text.h"
 #include "common/copy/copy_request.h"
 #include "common/copy/filesystem.h"
 #include "common/iso/iso_layout.h"
@@ -17,7 +18,7 @@ using namespace Filesystem;
 // file extracted and kept open for the rest of the request.
 class IsoImage::ExtractionSource : public CopySource {
 public:
-  explicit ExtractionSource(IsoImage& image) : image_(image), file_(nullptr), size_(0) {}
+  explicit ExtractionSource(IsoImage& image) : image_(image), file_(nullptr) {}
   ~ExtractionSource() override {
     if (file_)
       Platform::closeFile(file_);
@@ -39,8 +40,9 @@ public:
     path = normalizePath(path);
   }
   void prepareFile(string& path) override { path = normalizePath(path); }
-  list<string> directories(const string& directory) override { return image_.listDirectories(directory); }
-  list<string> files(const string& directory) override { return image_.listFiles(directory); }
+  list<string> directories(const string& directory) override { return entries(directory, Kind::Directories); }
+  list<string> files(const string& directory) override { return entries(directory, Kind::Files); }
+  list<string> leftOut(const string& directory) override { return entries(directory, Kind::LeftOut); }
   uint64_t fileSize(const string& path) override {
     const IsoDirectoryRecord* record = image_.find(path);
     return record ? record->dataLength : 0;
@@ -50,28 +52,46 @@ public:
   }
   void reachedFolder(const string& path) override {
     if (image_.verbose)
-      std::printf("Folder:\t%s\n", path.c_str());
+      std::printf("Folder:\t%s\n", printableText(path).c_str());
+  }
+  void reachedLeftOut(const string& path) override {
+    if (image_.verbose)
+      std::printf("Skipped:\t%s (another entry has the same name)\n", printableText(path).c_str());
   }
 
-  // Null when the image file cannot be opened.
+  // Null when the image file cannot be opened. Its data is checked against
+  // the size the reader opened the image with (a device's own size for a
+  // drive), the size its tree was read against.
   Platform::File* file() {
-    if (!file_) {
+    if (!file_)
       file_ = Platform::openFile(image_.path().c_str(), Platform::OpenMode::Read);
-      int64_t length = file_ ? Platform::fileLength(file_) : -1;
-      if (file_ && length < 0) {
-        Platform::closeFile(file_);
-        file_ = nullptr;
-      }
-      size_ = length < 0 ? 0 : static_cast<uint64_t>(length);
-    }
     return file_;
   }
-  uint64_t size() const { return size_; }
 
 private:
+  enum class Kind { Directories, Files, LeftOut };
+
+  // The names of a directory's entries of one kind, in image order. Where
+  // several entries share a name (ignoring case, as the lookup and the key's
+  // file system do), only the one the lookup finds is taken: writing each
+  // would append one entry's bytes to another's file. A directory that
+  // shares its name with a file gives way to it, as the lookup does.
+  list<string> entries(const string& directory, Kind kind) {
+    list<string> names;
+    const IsoDirectoryRecord* record = image_.find(directory);
+    if (!record || !record->isDirectory())
+      return names;
+    for (const IsoDirectoryRecord& child : record->children) {
+      const string name = child.entryName();
+      const bool taken = image_.find(directory + name) == &child;
+      if (kind == Kind::LeftOut ? !taken : taken && child.isDirectory() == (kind == Kind::Directories))
+        names.push_back(name);
+    }
+    return names;
+  }
+
   IsoImage& image_;
   Platform::File* file_;
-  uint64_t size_;
 };
 
 CopyResult IsoImage::extract(string source, string destination) {
@@ -100,12 +120,14 @@ CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string 
   // system, not through a mapped window and a string: staging them in
   // memory made extraction several times slower than a plain tree copy and
   // held up to a whole chunk of the file in memory.
-  const uint64_t offset = record->extent * IsoLayout::SectorSize;
-  const uint64_t length = record->dataLength;
+  // A file of 4 GiB or more comes in several pieces, written in order.
+  const std::vector<IsoExtent> pieces = record->extents();
   Platform::File* input = image.file();
-  // Data said to lie past the end of the image is not there to read.
-  if (!input || offset + length > image.size())
+  if (!input)
     return SourceOpenFailed;
+  for (const IsoExtent& piece : pieces)
+    if (!holds(piece))
+      return SourceOpenFailed;
   // Appending keeps what a file of that name already holds.
   Platform::File* output = Platform::openFile(destination.c_str(), Platform::OpenMode::Append);
   if (!output)
@@ -114,20 +136,24 @@ CopyResult IsoImage::extractFile(ExtractionSource& image, string source, string 
   // A full key or a file too large for its file system would leave a short
   // file behind a success: every byte and the close must be taken.
   CopyResult code = Ok;
-  switch (Platform::copyRange(input, offset, length, output)) {
-  case Platform::RangeCopy::Done:
-    break;
-  case Platform::RangeCopy::ReadFailed:
-    code = SourceOpenFailed;
-    break;
-  case Platform::RangeCopy::WriteFailed:
-    code = DestinationOpenFailed;
-    break;
+  for (const IsoExtent& piece : pieces) {
+    switch (Platform::copyRange(input, piece.extent * IsoLayout::SectorSize, piece.length, output)) {
+    case Platform::RangeCopy::Done:
+      break;
+    case Platform::RangeCopy::ReadFailed:
+      code = SourceOpenFailed;
+      break;
+    case Platform::RangeCopy::WriteFailed:
+      code = DestinationOpenFailed;
+      break;
+    }
+    if (code != Ok)
+      break;
   }
   if (!Platform::closeFile(output) && code == Ok)
     code = DestinationOpenFailed;
   if (code == Ok && verbose)
-    std::printf("File:\t%s\n", source.c_str());
+    std::printf("File:\t%s\n", printableText(source).c_str());
   return code;
 }
 

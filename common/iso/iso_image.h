@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/base/list.h"
 #include "common/base/map.h"
@@ -77,6 +78,11 @@ private:
   void release();
   void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
   list<string> listChildren(const string& path, bool directories) const;
+  // Whether the image holds all of the piece's data.
+  bool holds(const IsoExtent& piece) const;
+  // The next chunk of the file begun by beginReadRecord; false when none
+  // could be read.
+  bool readChunk(string& out);
   // The image file, opened on the first file of an extraction and kept open
   // for the rest of it.
   class ExtractionSource;
@@ -88,6 +94,10 @@ private:
   string path_;
   IsoReader* reader_;
   int32_t* readerCount_;
+  // The chunked read: the file's pieces, the one being read, where the
+  // next chunk starts, and the bytes delivered of the whole.
+  std::vector<IsoExtent> readPieces_;
+  std::size_t readPiece_;
   uint64_t nextOffset_;
   uint64_t delivered_;
   uint64_t readSize_;

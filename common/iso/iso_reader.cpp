@@ -268,6 +268,10 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t
   // One record is read into again and again: a fresh one would make (and
   // drop) two empty strings per entry, a large share of opening a big image.
   IsoDirectoryRecord child;
+  // Set while the last child is a file whose data goes on in the next
+  // record; where that file's first record stands.
+  bool unfinished = false;
+  uint64_t unfinishedAt = 0;
   while (position - start < directory.dataLength) {
     reading("directory record", position);
     uint8_t length = readByte();
@@ -277,6 +281,11 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t
     const string& id = child.identifier;
     if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))
       continue; // the directory itself and its parent
+    if (unfinished) {
+      appendPiece(directory.children.back(), child, unfinishedAt);
+      unfinished = (child.fileFlags & IsoDirectoryRecord::MultiExtentFlag) != 0;
+      continue;
+    }
     const string name = child.identifierName();
     std::string unsafe = unsafeName(name);
     if (!unsafe.empty())
@@ -286,12 +295,31 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t
     if (pathBytes_ > MaxPathBytes)
       throw Failure{Malformed, "the paths of the image add up to more than " + std::to_string(MaxPathBytes) + " bytes"};
     directory.children.push_back(child);
+    unfinished = !child.isDirectory() && (child.fileFlags & IsoDirectoryRecord::MultiExtentFlag) != 0;
+    unfinishedAt = structureStart_;
+  }
+  if (unfinished) {
+    reading("file in several extents", unfinishedAt);
+    malformed(" has no last extent");
   }
   ancestors_.push_back(directory.extent);
   for (IsoDirectoryRecord& child : directory.children)
     if (child.isDirectory())
       readTree(child, depth + 1, pathLength + child.identifierName().length() + 1);
   ancestors_.pop_back();
+}
+
+void IsoReader::appendPiece(IsoDirectoryRecord& file, const IsoDirectoryRecord& piece, uint64_t fileStart) {
+  // The pieces of one file follow each other under one name; anything else
+  // leaves the file without its end.
+  if (piece.isDirectory() || !(piece.identifier == file.identifier)) {
+    reading("file in several extents", fileStart);
+    malformed(" has no last extent");
+  }
+  if (file.pieces.empty())
+    file.pieces.push_back(IsoExtent{file.extent, file.dataLength});
+  file.pieces.push_back(IsoExtent{piece.extent, piece.dataLength});
+  file.dataLength += piece.dataLength;
 }
 
 void IsoReader::linkParents(IsoDirectoryRecord& directory) {

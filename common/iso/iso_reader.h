@@ -82,6 +82,8 @@ private:
   void readRecord(IsoDirectoryRecord& record, uint64_t length);
   // `pathLength`: the length of the directory's path in the path index.
   void readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t pathLength);
+  // Adds the next piece of a file stored in several extents.
+  void appendPiece(IsoDirectoryRecord& file, const IsoDirectoryRecord& piece, uint64_t fileStart);
   void linkParents(IsoDirectoryRecord& directory);
   void readBootCatalog();
 

@@ -1,7 +1,8 @@
 // isotool: looks into ISO 9660 images the way the wizard reads them.
 //
 //   isotool ls IMAGE   prints every path of the image, one per line, in the
-//                      order of the image's path index (directories end in /)
+//                      order of the image's path index (directories end in /),
+//                      control characters written as \xNN
 //   isotool extract IMAGE [IMAGE_PATH] DEST
 //                      extracts IMAGE_PATH (default "/", the whole image) into
 //                      DEST, listing each folder and file on standard output;
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/base/printable_text.h"
 #include "common/iso/iso_image.h"
 
 namespace {
@@ -33,7 +35,8 @@ int list(const char* image) {
     return reportOpenFailure(image, iso);
   std::string out;
   for (const auto& entry : iso.pathMap) {
-    out.append(entry.first.c_str(), entry.first.length());
+    // A name may hold any byte; a terminal must not take it as a command.
+    out += Common::printableText(entry.first.c_str(), entry.first.length());
     out += '\n';
     if (out.size() >= (1 << 16)) {
       std::fwrite(out.data(), 1, out.size(), stdout);

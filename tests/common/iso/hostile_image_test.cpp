@@ -2,14 +2,17 @@
 // refuse to make them.
 #include "common/iso/iso_image.h"
 #include "common/iso/iso_reader.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/iso_builder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using Common::IsoImage;
+using TestSupport::fixturePath;
 using TestSupport::IsoBuilder;
 using TestSupport::TempDir;
 
@@ -56,4 +59,128 @@ TEST(HostileImage, DeepChainsOfLongNamesAreRefusedBeforeTheirPathsAreBuilt) {
   EXPECT_EQ(many.reason(),
             "the paths of the image add up to more than " + std::to_string(Common::IsoReader::MaxPathBytes) + " bytes");
   EXPECT_TRUE(many.pathMap.empty());
+}
+
+namespace {
+
+std::vector<std::string> names(const Common::list<Common::string>& list) {
+  std::vector<std::string> out;
+  for (const auto& name : list)
+    out.push_back(text(name));
+  return out;
+}
+
+// Every chunk of a file, joined, and how many chunks there were.
+std::string readInChunks(IsoImage& image, const char* path, int& chunks) {
+  Common::string chunk;
+  bool more = false;
+  chunks = 0;
+  if (!image.beginRead(path, chunk, more))
+    return "(not read)";
+  std::string all = text(chunk);
+  for (chunks = 1; more; ++chunks) {
+    more = image.readNextChunk(chunk);
+    all += text(chunk);
+  }
+  return all;
+}
+
+} // namespace
+
+TEST(HostileImage, AFileInSeveralExtentsIsOneFileOfAllOfThem) {
+  const std::string a(3000, 'a'), b(2048, 'b'), c = "the last piece";
+  IsoBuilder iso;
+  iso.multiExtentFile(IsoBuilder::Root, "big.bin", {a, b, c});
+  iso.file(IsoBuilder::Root, "next.txt", "next");
+  TempDir dir;
+  IsoImage image(iso.save(dir.path() / "multi.iso").c_str());
+  ASSERT_TRUE(image.valid()) << image.reason();
+
+  EXPECT_EQ(names(image.listFiles("")), (std::vector<std::string>{"big.bin", "next.txt"}));
+  EXPECT_EQ(image.pathMap.size(), 2u);
+  ASSERT_NE(image.find("big.bin"), nullptr);
+  EXPECT_EQ(image.find("big.bin")->dataLength, a.size() + b.size() + c.size());
+  Common::string content;
+  ASSERT_TRUE(image.readFile("big.bin", content));
+  EXPECT_EQ(text(content), a + b + c);
+  int chunks = 0;
+  EXPECT_EQ(readInChunks(image, "big.bin", chunks), a + b + c);
+  EXPECT_EQ(chunks, 3);
+  ASSERT_TRUE(image.readFile("next.txt", content));
+  EXPECT_EQ(text(content), "next");
+}
+
+TEST(HostileImage, AFileInSeveralExtentsWithoutItsLastOneIsRefused) {
+  // The root's own two records take 68 bytes; "first.txt" 52 more.
+  struct Case {
+    const char* what;
+    void (*build)(IsoBuilder&);
+    uint64_t openRecordInRoot;
+  } cases[] = {
+      {"at the end of the directory",
+       [](IsoBuilder& iso) {
+         iso.file(IsoBuilder::Root, "first.txt", "1");
+         iso.record(IsoBuilder::Root, "open.bin", 30, 2048, IsoBuilder::MultiExtentFlag);
+       },
+       68 + 52},
+      {"followed by another name",
+       [](IsoBuilder& iso) {
+         iso.record(IsoBuilder::Root, "open.bin", 30, 2048, IsoBuilder::MultiExtentFlag);
+         iso.file(IsoBuilder::Root, "other.bin", "2");
+       },
+       68},
+      {"followed by a directory of its name",
+       [](IsoBuilder& iso) {
+         iso.record(IsoBuilder::Root, "open.bin", 30, 2048, IsoBuilder::MultiExtentFlag);
+         iso.directory(IsoBuilder::Root, "open.bin");
+       },
+       68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IsoBuilder iso;
+    c.build(iso);
+    TempDir dir;
+    IsoImage image(iso.save(dir.path() / "open.iso").c_str());
+    EXPECT_FALSE(image.valid());
+    EXPECT_EQ(image.reason(), "file in several extents at byte " +
+                                  std::to_string(iso.dataOffset(IsoBuilder::Root) + c.openRecordInRoot) +
+                                  " has no last extent");
+  }
+}
+
+TEST(HostileImage, AFileOfMoreThanFourGibibytesMadeByXorrisoIsOneFile) {
+  IsoImage image(fixturePath("huge.iso").c_str());
+  ASSERT_TRUE(image.valid()) << image.failure();
+  const uint64_t GiB = uint64_t(1) << 30;
+  EXPECT_EQ(names(image.listFiles("")), (std::vector<std::string>{"huge.bin", "small.txt"}));
+  const Common::IsoDirectoryRecord* huge = image.find("HUGE.BIN");
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(huge->dataLength, 4 * GiB + 4096);
+  ASSERT_EQ(huge->pieces.size(), 2u);
+  EXPECT_EQ(huge->pieces[0].length, 4 * GiB - 2048);
+
+  // Read in chunks, the marks stand where the source file had them: at the
+  // start, across the end of the first extent, and at the end.
+  struct Mark {
+    uint64_t at;
+    std::string expected, seen;
+  } marks[] = {{0, "start", ""}, {4 * GiB - 2048 - 4, "boundary", ""}, {4 * GiB + 4092, "end!", ""}};
+  Common::string chunk;
+  bool more = false;
+  uint64_t delivered = 0;
+  ASSERT_TRUE(image.beginRead("huge.bin", chunk, more));
+  for (;;) {
+    for (Mark& mark : marks)
+      for (uint64_t i = 0; i < mark.expected.size(); ++i)
+        if (mark.at + i >= delivered && mark.at + i < delivered + chunk.length())
+          mark.seen += chunk[mark.at + i - delivered];
+    delivered += chunk.length();
+    if (!more)
+      break;
+    more = image.readNextChunk(chunk);
+  }
+  EXPECT_EQ(delivered, huge->dataLength);
+  for (const Mark& mark : marks)
+    EXPECT_EQ(mark.seen, mark.expected) << "at " << mark.at;
 }
