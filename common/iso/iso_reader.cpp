@@ -38,6 +38,7 @@ std::string IsoReader::where() const { return std::string(structure_) + " at byt
 void IsoReader::malformed(const std::string& rule) const { throw Failure{Malformed, where() + rule}; }
 
 void IsoReader::reset() {
+  metadata_.clear();
   descriptors.clear();
   bootEntries.clear();
   bootRecordSeen = false;
@@ -81,14 +82,19 @@ uint8_t IsoReader::readByte() {
   if (at < MemoryFile::HeaderCopySize)
     return *file.byteAt(at);
   // Large trees (a Joliet tree of a few thousand names already) lie past the
-  // header copy: read them from the mapping, but never past the file's end.
+  // header copy: read them a block at a time, but never past the file's end.
   if (at >= file.fileSize())
     malformed(" runs past the end of the image");
-  uint64_t base = file.mapWindow(at, 1);
-  const unsigned char* view = file.viewPointer();
-  if (!view || at < base || at - base >= file.viewSize)
-    malformed(": byte " + std::to_string(at) + " could not be mapped");
-  return view[at - base];
+  if (metadata_.empty() || at < metadataStart_ || at - metadataStart_ >= metadata_.size()) {
+    metadataStart_ = at - at % MetadataBlockSize;
+    const uint64_t rest = file.fileSize() - metadataStart_;
+    metadata_.resize(rest < MetadataBlockSize ? rest : MetadataBlockSize);
+    if (!file.read(metadataStart_, metadata_.data(), metadata_.size())) {
+      metadata_.clear();
+      malformed(": byte " + std::to_string(at) + " could not be read");
+    }
+  }
+  return metadata_[at - metadataStart_];
 }
 
 void IsoReader::expectZeros(uint64_t count) {
@@ -447,7 +453,14 @@ uint64_t IsoReader::readData(uint64_t offset, uint64_t length, string& out) {
   }
   uint64_t available = file.viewSize - (offset - base);
   uint64_t count = length < available ? length : available;
-  out.assign(reinterpret_cast<const char*>(view + (offset - base)), count);
+  // The window bounds the read; the bytes come through the system's read, so
+  // that a file cut short meanwhile fails the read instead of the process.
+  string data = string::zeros(count);
+  if (!file.read(offset, &data[0], count)) {
+    out.clear();
+    return 0;
+  }
+  out = data;
   windowBase = base;
   return count;
 }

@@ -91,6 +91,10 @@ private:
   const char* structure_ = "image";
   uint64_t structureStart_ = 0;
   bool wideNames_ = true;
+  // Metadata past the header copy, read a block at a time.
+  static constexpr uint64_t MetadataBlockSize = 64 * 1024;
+  std::vector<uint8_t> metadata_;
+  uint64_t metadataStart_ = 0;
   uint64_t directoryBytesRead_ = 0;
   uint64_t pathBytes_ = 0;
   std::vector<uint64_t> ancestors_;

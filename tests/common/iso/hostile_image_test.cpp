@@ -5,11 +5,19 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/iso_builder.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using Common::IsoImage;
 using TestSupport::fixturePath;
@@ -184,3 +192,76 @@ TEST(HostileImage, AFileOfMoreThanFourGibibytesMadeByXorrisoIsOneFile) {
   for (const Mark& mark : marks)
     EXPECT_EQ(mark.seen, mark.expected) << "at " << mark.at;
 }
+
+#ifndef _WIN32
+
+namespace {
+
+// Runs `body` in a child process, so that a fault there cannot end the test
+// program: "exit N" with what body returned, or "signal N".
+template <class Body> std::string inChild(Body body) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0)
+    _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                           : "signal " + std::to_string(WTERMSIG(status));
+}
+
+} // namespace
+
+// A removed drive or a file cut by another program while the image is open:
+// reads past the new end fail, and the program goes on.
+TEST(HostileImage, AnImageCutShortWhileOpenFailsItsReadsNotTheProgram) {
+  // 1,100 directories: the last of them, and the file data after them, lie
+  // past the header copy, where reads go to the file itself.
+  IsoBuilder iso;
+  for (int i = 0; i < 1100; ++i)
+    iso.directory(IsoBuilder::Root, "dir" + std::to_string(i));
+  const IsoBuilder::Entry late = iso.file(IsoBuilder::Root, "late.bin", std::string(100000, 'x'));
+  TempDir dir;
+  const std::filesystem::path path = dir.path() / "shrinks.iso";
+  iso.save(path);
+  const uint64_t cut = Common::MemoryFile::HeaderCopySize + 4096;
+  ASSERT_GT(iso.dataOffset(late), cut);
+
+  // Each failed check sets a bit of the child's exit code.
+  EXPECT_EQ(inChild([&] {
+              IsoImage image(path.c_str());
+              if (!image.valid())
+                return 64;
+              std::filesystem::resize_file(path, cut);
+              int failed = 0;
+              Common::string out;
+              bool more = false;
+              if (image.readFile("late.bin", out))
+                failed |= 1;
+              if (image.beginRead("late.bin", out, more))
+                failed |= 2;
+              TestSupport::TestDrive drive;
+              if (image.extract("late.bin", drive.path("\\late.bin").c_str()) != Common::Filesystem::SourceOpenFailed)
+                failed |= 4;
+              return failed;
+            }),
+            "exit 0");
+
+  iso.save(path);
+  EXPECT_EQ(inChild([&] {
+              Common::IsoReader reader;
+              reader.file = Common::MemoryFile(path.c_str());
+              if (!reader.file.isOpen())
+                return 64;
+              std::filesystem::resize_file(path, cut);
+              try {
+                reader.parse();
+                return 1;
+              } catch (const Common::IsoReader::Failure& failure) {
+                return failure.reason.find("could not be read") != std::string::npos ? 0 : 2;
+              }
+            }),
+            "exit 0");
+}
+
+#endif
