@@ -33,9 +33,10 @@ public:
   CopyResult copyFile(const string& source, const string& destination) override {
     return job_.copyFile(source, destination);
   }
-  void planned(uint64_t files, uint64_t bytes) override {
+  CopyResult planned(uint64_t files, uint64_t bytes, const string&) override {
     job_.totalFiles_ = files;
     job_.totalBytes_ = bytes;
+    return Ok;
   }
 
 private:

@@ -50,6 +50,16 @@ public:
   CopyResult copyFile(const string& source, const string& destination) override {
     return image_.extractFile(*this, source, destination);
   }
+  // Every record may point at the same data, so a small image can ask for
+  // more bytes than any key holds: when they do not fit, nothing is written
+  // and the request fails as a write would. A volume that cannot be asked
+  // is left to the writes.
+  CopyResult planned(uint64_t, uint64_t bytes, const string& destination) override {
+    uint64_t available = 0;
+    if (Platform::freeSpaceAt(destination.c_str(), available) && bytes > available)
+      return DestinationOpenFailed;
+    return Ok;
+  }
   void reachedFolder(const string& path) override {
     if (image_.verbose)
       std::printf("Folder:\t%s\n", printableText(path).c_str());
@@ -93,6 +103,11 @@ private:
   IsoImage& image_;
   Platform::File* file_;
 };
+
+uint64_t IsoImage::totalFileBytes(const string& directory) {
+  ExtractionSource image(*this);
+  return countTree(image, directory, false, WildcardPattern()).bytes;
+}
 
 CopyResult IsoImage::extract(string source, string destination) {
   ExtractionSource image(*this);

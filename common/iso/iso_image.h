@@ -64,6 +64,10 @@ public:
   Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
                                      const Filesystem::WildcardPattern& pattern);
   Filesystem::CopyResult extractFile(string source, string destination);
+  // The bytes that extracting the directory writes: every file below it
+  // that extraction takes, each counted as often as it is written, however
+  // many of them share their data.
+  uint64_t totalFileBytes(const string& directory);
 
   // The form paths are looked up and listed in: "/" separators, no doubled
   // ones, no leading one.

@@ -1,6 +1,7 @@
 // Extraction of images made to hurt it: built byte by byte where the usual
 // tools refuse to make them.
 #include "common/iso/iso_image.h"
+#include "platform/file_system.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/iso_builder.h"
 #include "tests/support/test_drive.h"
@@ -12,6 +13,9 @@
 #include <string>
 
 #ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -163,6 +167,44 @@ TEST(HostileExtract, AnImageOnABlockDeviceExtracts) {
   TestDrive drive;
   EXPECT_EQ(image.extract("/", text(drive.path("\\"))), Ok);
   EXPECT_EQ(compareTrees(fixturePath("extract_tree"), drive.host()), "");
+}
+
+#endif
+
+#ifndef _WIN32
+
+// Every record may point at the same data, so a small image can ask for far
+// more bytes than the destination holds.
+TEST(HostileExtract, FilesThatDoNotFitWriteNothing) {
+  // 200 records share the data of one sparse image of 4 GiB: 800 GiB.
+  const uint32_t length = 0xFFFFF800;
+  IsoBuilder iso;
+  for (int i = 0; i < 200; ++i)
+    iso.record(IsoBuilder::Root, "copy" + std::to_string(i), 0, length);
+  TempDir dir;
+  IsoImage image(text(iso.save(dir.path() / "shared.iso", uint64_t(4) << 30)));
+  ASSERT_TRUE(image.valid()) << image.reason();
+  EXPECT_EQ(image.totalFileBytes(""), 200 * uint64_t(length));
+
+  TestDrive drive;
+  uint64_t available = 0;
+  ASSERT_TRUE(Platform::freeSpaceAt(drive.path("\\").c_str(), available));
+  ASSERT_GT(image.totalFileBytes(""), available) << "the destination has more room than this test can fill";
+  // In a child whose files may not grow past 1 MiB: should the check be
+  // missing, the copies stop there instead of filling the disk.
+  pid_t child = fork();
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit fileSize{1 << 20, 1 << 20};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+      _exit(100);
+    _exit(image.extract("/", text(drive.path("\\out"))));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), DestinationOpenFailed);
+  EXPECT_FALSE(std::filesystem::exists(drive.host("/out")));
 }
 
 #endif
