@@ -2,6 +2,7 @@
 // tools refuse to make them.
 #include "common/iso/iso_image.h"
 #include "platform/file_system.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/iso_builder.h"
 #include "tests/support/test_drive.h"
@@ -13,9 +14,6 @@
 #include <string>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -192,18 +190,8 @@ TEST(HostileExtract, FilesThatDoNotFitWriteNothing) {
   ASSERT_GT(image.totalFileBytes(""), available) << "the destination has more room than this test can fill";
   // In a child whose files may not grow past 1 MiB: should the check be
   // missing, the copies stop there instead of filling the disk.
-  pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit fileSize{1 << 20, 1 << 20};
-    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-      _exit(100);
-    _exit(image.extract("/", text(drive.path("\\out"))));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), DestinationOpenFailed);
+  EXPECT_EQ(TestSupport::runInChild([&] { return image.extract("/", text(drive.path("\\out"))); }, 1 << 20),
+            "exit " + std::to_string(DestinationOpenFailed));
   EXPECT_FALSE(std::filesystem::exists(drive.host("/out")));
 }
 

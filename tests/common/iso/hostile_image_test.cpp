@@ -2,6 +2,7 @@
 // refuse to make them.
 #include "common/iso/iso_image.h"
 #include "common/iso/iso_reader.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/iso_builder.h"
 #include "tests/support/temp_dir.h"
@@ -9,15 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using Common::IsoImage;
 using TestSupport::fixturePath;
@@ -195,23 +190,6 @@ TEST(HostileImage, AFileOfMoreThanFourGibibytesMadeByXorrisoIsOneFile) {
 
 #ifndef _WIN32
 
-namespace {
-
-// Runs `body` in a child process, so that a fault there cannot end the test
-// program: "exit N" with what body returned, or "signal N".
-template <class Body> std::string inChild(Body body) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0)
-    _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
-                           : "signal " + std::to_string(WTERMSIG(status));
-}
-
-} // namespace
-
 // A removed drive or a file cut by another program while the image is open:
 // reads past the new end fail, and the program goes on.
 TEST(HostileImage, AnImageCutShortWhileOpenFailsItsReadsNotTheProgram) {
@@ -228,7 +206,7 @@ TEST(HostileImage, AnImageCutShortWhileOpenFailsItsReadsNotTheProgram) {
   ASSERT_GT(iso.dataOffset(late), cut);
 
   // Each failed check sets a bit of the child's exit code.
-  EXPECT_EQ(inChild([&] {
+  EXPECT_EQ(TestSupport::runInChild([&] {
               IsoImage image(path.c_str());
               if (!image.valid())
                 return 64;
@@ -248,7 +226,7 @@ TEST(HostileImage, AnImageCutShortWhileOpenFailsItsReadsNotTheProgram) {
             "exit 0");
 
   iso.save(path);
-  EXPECT_EQ(inChild([&] {
+  EXPECT_EQ(TestSupport::runInChild([&] {
               Common::IsoReader reader;
               reader.file = Common::MemoryFile(path.c_str());
               if (!reader.file.isOpen())
