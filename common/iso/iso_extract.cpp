@@ -3,6 +3,7 @@
 #include "common/iso/iso_image.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "common/base/printable_text.h"
 #include "common/copy/copy_request.h"
@@ -91,17 +92,27 @@ private:
     const IsoDirectoryRecord* record = image_.find(directory);
     if (!record || !record->isDirectory())
       return names;
-    for (const IsoDirectoryRecord& child : record->children) {
-      const string name = child.entryName();
-      const bool taken = image_.find(directory + name) == &child;
-      if (kind == Kind::LeftOut ? !taken : taken && child.isDirectory() == (kind == Kind::Directories))
-        names.push_back(name);
+    // The copy asks for a directory's lists one after the other: the
+    // lookups are made once for them all.
+    if (record != takenOf_) {
+      taken_.clear();
+      for (const IsoDirectoryRecord& child : record->children)
+        taken_.push_back(image_.find(directory + child.entryName()) == &child);
+      takenOf_ = record;
+    }
+    for (std::size_t i = 0; i < record->children.size(); ++i) {
+      const IsoDirectoryRecord& child = record->children[i];
+      if (kind == Kind::LeftOut ? !taken_[i] : taken_[i] && child.isDirectory() == (kind == Kind::Directories))
+        names.push_back(child.entryName());
     }
     return names;
   }
 
   IsoImage& image_;
   Platform::File* file_;
+  // Whether the lookup finds each child of the directory asked last.
+  const IsoDirectoryRecord* takenOf_ = nullptr;
+  std::vector<bool> taken_;
 };
 
 uint64_t IsoImage::totalFileBytes(const string& directory) {
