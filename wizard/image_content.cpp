@@ -1,33 +1,22 @@
 #include "wizard/image_content.h"
 
-#include <map>
-
-namespace {
-
-void measure(const Common::IsoDirectoryRecord& directory, const std::string& prefix, ImageContent& content) {
-  // A file of 4 GiB or more is stored in several pieces, records of the same
-  // name one after another: its size is theirs together.
-  std::map<std::string, uint64_t> fileSizes;
-  for (const Common::IsoDirectoryRecord& child : directory.children) {
-    const std::string name = child.entryName().c_str();
-    if (child.isDirectory()) {
-      measure(child, prefix + name + "/", content);
-      continue;
-    }
-    content.fileBytes += child.dataLength;
-    uint64_t& size = fileSizes[name];
-    size += child.dataLength;
-    if (size > ImageContent::LargestFatFile && content.tooLargeFile.empty())
-      content.tooLargeFile = prefix + name;
-  }
-}
-
-} // namespace
-
 ImageContent ImageContent::Measure(const Common::IsoImage& image) {
   ImageContent content;
-  if (const Common::IsoDirectoryRecord* root = image.find(""))
-    measure(*root, "/", content);
+  // A handle of its own on the same image: counting goes through the
+  // extraction's own lists, so it counts exactly what would be written.
+  Common::IsoImage counted(image);
+  if (!counted.valid())
+    return content;
+  content.fileBytes = counted.totalFileBytes(Common::string());
+  // A file stored in several extents is one record with its whole size. The
+  // paths come in order, so the file named is the same every time.
+  for (const auto& entry : counted.pathMap) {
+    const Common::IsoDirectoryRecord* record = entry.second;
+    if (!record->isDirectory() && record->dataLength > LargestFatFile) {
+      content.tooLargeFile = std::string("/") + entry.first.c_str();
+      break;
+    }
+  }
   return content;
 }
 

@@ -33,9 +33,10 @@ public:
   CopyResult copyFile(const string& source, const string& destination) override {
     return job_.copyFile(source, destination);
   }
-  void planned(uint64_t files, uint64_t bytes) override {
+  CopyResult planned(uint64_t files, uint64_t bytes, const string&) override {
     job_.progress_.totalFiles = files;
     job_.progress_.totalBytes = bytes;
+    return Ok;
   }
 
 private:

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/base/list.h"
 #include "common/base/map.h"
@@ -69,6 +70,10 @@ public:
   Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
                                      const Filesystem::WildcardPattern& pattern);
   Filesystem::CopyResult extractFile(string source, string destination);
+  // The bytes that extracting the directory writes: every file below it
+  // that extraction takes, each counted as often as it is written, however
+  // many of them share their data.
+  uint64_t totalFileBytes(const string& directory);
 
   // The form paths are looked up and listed in: "/" separators, no doubled
   // ones, no leading one.
@@ -83,6 +88,11 @@ private:
   void release();
   void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
   list<string> listChildren(const string& path, bool directories) const;
+  // Whether the image holds all of the piece's data.
+  bool holds(const IsoExtent& piece) const;
+  // The next chunk of the file begun by beginReadRecord; false when none
+  // could be read.
+  bool readChunk(string& out);
   // The image file, opened on the first file of an extraction and kept open
   // for the rest of it.
   class ExtractionSource;
@@ -94,6 +104,10 @@ private:
   string path_;
   IsoReader* reader_;
   int32_t* readerCount_;
+  // The chunked read: the file's pieces, the one being read, where the
+  // next chunk starts, and the bytes delivered of the whole.
+  std::vector<IsoExtent> readPieces_;
+  std::size_t readPiece_;
   uint64_t nextOffset_;
   uint64_t delivered_;
   uint64_t readSize_;
