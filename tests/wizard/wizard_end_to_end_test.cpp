@@ -320,17 +320,45 @@ TEST(WizardEndToEnd, CancelDuringTheTransferAsks) {
 namespace {
 
 // The definition of a multi-image CD/DVD whose creation script is `script`.
-std::string discDefinition(const std::string& script) {
+std::string discDefinition(const std::string& script, const std::string& directory = "imgD") {
   return "<cd_definition>\n"
          "  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
          "  <version>4.0</version>\n"
          "  <readme_file lang=\"en\">readme.txt</readme_file>\n"
          "  <multiboot_support>yes</multiboot_support>\n"
-         "  <multiboot_directory>imgD</multiboot_directory>\n"
+         "  <multiboot_directory>" +
+         directory +
+         "</multiboot_directory>\n"
          "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
          "  <timeout_value>10</timeout_value>\n"
          "  <scripts><windows><creation>" +
          script + "</creation></windows></scripts>\n</cd_definition>\n";
+}
+
+// Another disc of the product in the same drive, added to the key made from
+// the first: the script puts it in imgE, beside imgD.
+void addSecondDisc(Machine& m, const std::function<void(const std::string&, const std::string&)>& write,
+                   const std::string& script, const fs::path& disc) {
+  write("usb/usbcreator.xml", discDefinition(script, "imgE"));
+  write("second.txt", "only on the second disc\n");
+  m.restart();
+  m.toSelectMedia(AddImage);
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
+  EXPECT_EQ(m.host().messageTexts(),
+            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
+  EXPECT_EQ(TestSupport::compareTrees(disc, m.key.host("/imgE")), "");
+  EXPECT_TRUE(fs::exists(m.key.host("/imgD/readme.txt")));
+  EXPECT_FALSE(fs::exists(m.key.host("/imgD/second.txt")));
+  const std::string menu = TestSupport::readWholeFile(m.key.host("/syslinux.cfg"));
+  EXPECT_NE(menu.find("APPEND imgD/disc.cfg mainmenu.cfg"), std::string::npos);
+  EXPECT_NE(menu.find("APPEND imgE/disc.cfg mainmenu.cfg"), std::string::npos);
+  EXPECT_EQ(m.system.format.calls.size(), 1u);
+  EXPECT_EQ(m.system.programs.launches.size(), 1u);
+  m.host().finish();
+  EXPECT_EQ(m.host().closedWith, 0);
 }
 
 } // namespace
@@ -354,7 +382,7 @@ const char* const copyAll =
 
 } // namespace
 
-TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsScript) {
+TEST(WizardEndToEnd, KeyFromACdDvdThroughItsScriptThenASecondDiscAdded) {
   Machine m;
   TestSupport::TestDrive disc(m.key, 'D', "cdrom", "DISC_PRODUCT");
   insertDisc(disc, copyAll);
@@ -378,6 +406,10 @@ TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsScript) {
   m.host().finish();
   EXPECT_EQ(m.host().viewerStarted, std::vector<std::string>{"D:\\readme.txt"});
   EXPECT_EQ(m.host().closedWith, 0);
+
+  addSecondDisc(
+      m, [&](const std::string& relative, const std::string& bytes) { disc.write("/" + relative, bytes); },
+      "usb\\create.sh", disc.host());
 }
 
 // Yes to the question while the script runs: the script and what it started
@@ -425,7 +457,7 @@ TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
 #ifdef _WIN32
 // The CD/DVD source under Windows: drive R:, made a CD/DVD drive before Wine
 // started (tools/test-all.sh), with a batch file as the creation script.
-TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsBatchScript) {
+TEST(WizardEndToEnd, KeyFromACdDvdThroughItsBatchScriptThenASecondDiscAdded) {
   if (GetDriveTypeA("R:\\") != DRIVE_CDROM)
     GTEST_SKIP() << "R: is no CD/DVD drive here";
   // Wine's mount manager may still be bringing the drive up.
@@ -467,5 +499,7 @@ TEST(WizardEndToEnd, NewKeyFromACdDvdThroughItsBatchScript) {
   m.host().finish();
   EXPECT_EQ(m.host().viewerStarted, std::vector<std::string>{"R:\\readme.txt"});
   EXPECT_EQ(m.host().closedWith, 0);
+
+  addSecondDisc(m, write, "usb\\create.bat", disc);
 }
 #endif
