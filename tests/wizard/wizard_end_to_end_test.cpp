@@ -335,6 +335,19 @@ std::string discDefinition(const std::string& script, const std::string& directo
          script + "</creation></windows></scripts>\n</cd_definition>\n";
 }
 
+// From the select-media page, with the preselected CD/DVD, to the complete
+// page, the script's copy reported complete.
+void makeFromDisc(Machine& m, TaskMode task) {
+  m.toSelectMedia(task);
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
+  EXPECT_EQ(m.host().messageTexts(),
+            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
+  EXPECT_EQ(m.host().messages()[0].icon, MessageIcon::Information);
+}
+
 // Another disc of the product in the same drive, added to the key made from
 // the first: the script puts it in imgE, beside imgD.
 void addSecondDisc(Machine& m, const std::function<void(const std::string&, const std::string&)>& write,
@@ -342,13 +355,7 @@ void addSecondDisc(Machine& m, const std::function<void(const std::string&, cons
   write("usb/usbcreator.xml", discDefinition(script, "imgE"));
   write("second.txt", "only on the second disc\n");
   m.restart();
-  m.toSelectMedia(AddImage);
-  m.host().next();
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
-  m.host().next();
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
-  EXPECT_EQ(m.host().messageTexts(),
-            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
+  makeFromDisc(m, AddImage);
   EXPECT_EQ(TestSupport::compareTrees(disc, m.key.host("/imgE")), "");
   EXPECT_TRUE(fs::exists(m.key.host("/imgD/readme.txt")));
   EXPECT_FALSE(fs::exists(m.key.host("/imgD/second.txt")));
@@ -386,19 +393,11 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsScriptThenASecondDiscAdded) {
   Machine m;
   TestSupport::TestDrive disc(m.key, 'D', "cdrom", "DISC_PRODUCT");
   insertDisc(disc, copyAll);
-  m.toSelectMedia(CreateKey);
+  makeFromDisc(m, CreateKey);
   TestSupport::MemoryControls& select = m.host().page(Page::SelectMedia);
   EXPECT_EQ(select.listEntry(Control::DriveList, select.selection(Control::DriveList)), "D: DISC_PRODUCT");
-  m.host().next();
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
   EXPECT_EQ(m.host().page(Page::FormatCopy).text(Control::ProductLine),
             "The Disc Product USB key will now be created.");
-  m.host().next();
-
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
-  EXPECT_EQ(m.host().messageTexts(),
-            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
-  EXPECT_EQ(m.host().messages()[0].icon, MessageIcon::Information);
   EXPECT_EQ(TestSupport::compareTrees(disc.host(), m.key.host("/imgD")), "");
   EXPECT_NE(TestSupport::readWholeFile(m.key.host("/syslinux.cfg")).find("APPEND imgD/disc.cfg mainmenu.cfg"),
             std::string::npos);
@@ -484,17 +483,9 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsBatchScriptThenASecondDiscAdded) {
   write("boot/kernel", std::string(300000, 'k'));
 
   Machine m;
-  m.toSelectMedia(CreateKey);
+  makeFromDisc(m, CreateKey);
   TestSupport::MemoryControls& select = m.host().page(Page::SelectMedia);
-  ASSERT_GE(select.selection(Control::DriveList), 0);
   EXPECT_EQ(select.listEntry(Control::DriveList, select.selection(Control::DriveList)).substr(0, 3), "R: ");
-  m.host().next();
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
-  m.host().next();
-
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::Complete);
-  EXPECT_EQ(m.host().messageTexts(),
-            std::vector<std::string>{"Copy operation from CD/DVD to USB Key completed successfully."});
   EXPECT_EQ(TestSupport::compareTrees(disc, m.key.host("/imgD")), "");
   m.host().finish();
   EXPECT_EQ(m.host().viewerStarted, std::vector<std::string>{"R:\\readme.txt"});
