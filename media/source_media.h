@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "common/iso/iso_image.h"
 #include "common/base/shared_ptr.h"
 #include "common/base/string.h"
+#include "common/iso/iso_image.h"
 #include "common/xml/xml_node.h"
+#include "media/readme_viewer.h"
 
 class CVrxXMLReader;
 
@@ -40,6 +41,9 @@ public:
   // directory).
   bool IsSupported();
   bool HasReadme();
+  // Opens the readme in the viewer (from an image, through a temporary text
+  // file); false, after showing the system's reason, when it did not start.
+  bool ViewReadme(ReadmeViewer& viewer);
 
   // Reads the source's definition, then the override file named after its
   // product_id when there is one. The fields are what callers look at.

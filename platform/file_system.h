@@ -67,6 +67,10 @@ bool writeFile(File* file, const void* buffer, uint64_t size);
 // that does not take every byte.
 enum class RangeCopy { Done, ReadFailed, WriteFailed };
 RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destination);
+// Free bytes the caller may write on the volume that holds `path`. The path
+// need not exist yet (a destination about to be made): the volume of its
+// nearest existing ancestor is asked. False when none can be asked.
+bool freeSpaceAt(const char* path, uint64_t& freeBytes);
 // Closes and frees the handle in every case; true only when the file's bytes
 // were handed to the system without error. A write that is refused only when
 // buffered data is flushed shows up here.

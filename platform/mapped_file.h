@@ -29,6 +29,13 @@ public:
   const unsigned char* mapView(uint64_t offset, uint64_t length);
   void unmapView(const unsigned char* view, uint64_t length);
 
+  // Copies up to `length` bytes at `offset` into `buffer` with the system's
+  // read call: the bytes read, fewer at the end of the file, -1 on an error.
+  // Touching a view over bytes the file no longer has (cut short by another
+  // program, or on a drive that went away) kills the process (SIGBUS, an
+  // in-page error); a read only fails.
+  int64_t read(uint64_t offset, void* buffer, uint64_t length);
+
 private:
   intptr_t file_;
   intptr_t mapping_;

@@ -2,6 +2,7 @@
 // Running another program to its end while the caller's window stays alive.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform {
@@ -15,6 +16,9 @@ struct ProgramLaunch {
   std::string jobName;
   // No console window is made for a console program.
   bool withoutConsoleWindow = false;
+  // Told the process id once the program runs (and is in its job), before
+  // the wait: another thread may need it to end the program early.
+  std::function<void(uint32_t processId)> started;
 };
 
 struct ProgramOutcome {

@@ -111,6 +111,12 @@ string& string::assign(const char* text, uint64_t length) {
   return *this;
 }
 
+string string::zeros(uint64_t count) {
+  string out;
+  out.adopt(new char[count + 1](), count + 1);
+  return out;
+}
+
 string& string::operator=(const char* text) { return assign(text, npos); }
 
 string& string::operator=(char c) { return c ? assign(&c, 1) : assign("", 0); }

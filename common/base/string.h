@@ -24,6 +24,9 @@ public:
   string& operator=(char c);
   string& assign(const char* text, uint64_t length);
   void clear();
+  // `count` zero bytes: a buffer for a reader to fill through &s[0] before
+  // the string is copied.
+  static string zeros(uint64_t count);
 
   uint64_t length() const { return *size_ - 1; }
   bool empty() const { return *size_ == 1; }

@@ -6,19 +6,12 @@ namespace Common::Filesystem {
 
 namespace {
 
-struct Totals {
-  uint64_t files = 0;
-  uint64_t bytes = 0;
-};
-
-// Sees the same entries the copy will, through the same listings, so the
-// totals are final before anything is copied.
-void countTree(CopySource& from, string source, bool wildcardOn, const WildcardPattern& pattern, Totals& totals) {
+void addTree(CopySource& from, string source, bool wildcardOn, const WildcardPattern& pattern, CopyTotals& totals) {
   from.prepareDirectory(source);
   const WildcardPattern none;
   for (const string& name : from.directories(source))
     if (!wildcardOn || matches(name, pattern))
-      countTree(from, source + name, false, none, totals);
+      addTree(from, source + name, false, none, totals);
   for (const string& name : from.files(source)) {
     if (wildcardOn && !matches(name, pattern))
       continue;
@@ -27,13 +20,21 @@ void countTree(CopySource& from, string source, bool wildcardOn, const WildcardP
   }
 }
 
-void announceTotals(CopySource& from, const string& source, bool wildcardOn, const WildcardPattern& pattern) {
-  Totals totals;
-  countTree(from, source, wildcardOn, pattern, totals);
-  from.planned(totals.files, totals.bytes);
+CopyResult announceTotals(CopySource& from, const string& source, bool wildcardOn, const WildcardPattern& pattern,
+                          const string& destination) {
+  const CopyTotals totals = countTree(from, source, wildcardOn, pattern);
+  return from.planned(totals.files, totals.bytes, destination);
 }
 
 } // namespace
+
+// Sees the same entries the copy will, through the same listings, so the
+// totals are final before anything is copied.
+CopyTotals countTree(CopySource& from, string source, bool wildcardOn, const WildcardPattern& pattern) {
+  CopyTotals totals;
+  addTree(from, source, wildcardOn, pattern, totals);
+  return totals;
+}
 
 CopyResult copyRequest(CopySource& from, string source, string destination) {
   WildcardPattern pattern;
@@ -55,7 +56,8 @@ CopyResult copyRequest(CopySource& from, string source, string destination) {
     source = source.substr(0, source.rfind("\\") + 1);
     from.prepareDirectory(source);
     prepareDirectoryPath(destination);
-    announceTotals(from, source, true, pattern);
+    if (CopyResult refused = announceTotals(from, source, true, pattern, destination); refused != Ok)
+      return refused;
     return copyTree(from, source, destination, true, pattern);
   }
 
@@ -63,14 +65,16 @@ CopyResult copyRequest(CopySource& from, string source, string destination) {
   if (sourceIsDirectory) {
     // The source's entries go directly into the destination directory.
     if (destinationIsDirectory) {
-      announceTotals(from, source, false, none);
+      if (CopyResult refused = announceTotals(from, source, false, none, destination); refused != Ok)
+        return refused;
       return copyTree(from, source, destination, false, none);
     }
     if (destinationIsFile)
       return DestinationIsFile;
     from.prepareDirectory(source);
     prepareDirectoryPath(destination);
-    announceTotals(from, source, false, none);
+    if (CopyResult refused = announceTotals(from, source, false, none, destination); refused != Ok)
+      return refused;
     if (!createDirectories(destination))
       return DirectoryCreateFailed;
     return copyTree(from, source, destination, false, none);
@@ -85,7 +89,8 @@ CopyResult copyRequest(CopySource& from, string source, string destination) {
     const uint64_t separator = source.rfind(string(from.separator()).c_str());
     destination += separator == string::npos ? source : source.substr(separator + 1);
   }
-  from.planned(1, from.fileSize(source));
+  if (CopyResult refused = from.planned(1, from.fileSize(source), destination); refused != Ok)
+    return refused;
   return from.copyFile(source, destination);
 }
 
@@ -94,6 +99,9 @@ CopyResult copyTree(CopySource& from, string source, string destination, bool wi
   from.prepareDirectory(source);
   prepareDirectoryPath(destination);
   const WildcardPattern none;
+  for (const string& name : from.leftOut(source))
+    if (!wildcardOn || matches(name, pattern))
+      from.reachedLeftOut(source + name);
   CopyResult code = Ok;
   for (const string& name : from.directories(source)) {
     if (wildcardOn && !matches(name, pattern))

@@ -36,15 +36,39 @@ public:
   virtual uint64_t fileSize(const string& path) = 0;
   virtual CopyResult copyFile(const string& source, const string& destination) = 0;
 
-  // What the request is about to copy, told once before the first byte moves.
-  virtual void planned(uint64_t files, uint64_t bytes) {
+  // What the request is about to copy into `destination` (a directory or a
+  // file, which may not exist yet), told once before anything is written.
+  // Anything but Ok ends the request with that code, and nothing is written.
+  virtual CopyResult planned(uint64_t files, uint64_t bytes, const string& destination) {
     (void)files;
     (void)bytes;
+    (void)destination;
+    return Ok;
   }
   // Each subdirectory the tree copy reaches that the pattern selects, also
   // after a failure has stopped the copying.
   virtual void reachedFolder(const string& path) { (void)path; }
+  // Entries of a directory that the copy leaves out because another entry
+  // of the directory stands for the same name (an image can hold
+  // "Index.html" beside "index.html", or one name twice, where the
+  // destination keeps one file per name). directories() and files() do not
+  // list them.
+  virtual list<string> leftOut(const string& directory) {
+    (void)directory;
+    return list<string>();
+  }
+  // Each left-out entry that the pattern selects, as the copy reaches its
+  // directory.
+  virtual void reachedLeftOut(const string& path) { (void)path; }
 };
+
+// What a tree copy of `source` would copy: the files and their bytes, seen
+// through the same listings as the copy.
+struct CopyTotals {
+  uint64_t files = 0;
+  uint64_t bytes = 0;
+};
+CopyTotals countTree(CopySource& from, string source, bool wildcardOn, const WildcardPattern& pattern);
 
 // One request: a file, a directory's entries, or the entries of a directory
 // that match the wildcard in the source's last component.

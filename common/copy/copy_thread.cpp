@@ -33,9 +33,10 @@ public:
   CopyResult copyFile(const string& source, const string& destination) override {
     return job_.copyFile(source, destination);
   }
-  void planned(uint64_t files, uint64_t bytes) override {
-    job_.totalFiles_ = files;
-    job_.totalBytes_ = bytes;
+  CopyResult planned(uint64_t files, uint64_t bytes, const string&) override {
+    job_.progress_.totalFiles = files;
+    job_.progress_.totalBytes = bytes;
+    return Ok;
   }
 
 private:
@@ -46,10 +47,6 @@ CopyThread::CopyThread(const string& source, const string& destination)
     : source_(source), destination_(destination), running_(true) {
   Lock lock(mutex_);
   result_ = Ok;
-  totalFiles_ = 0;
-  filesDone_ = 0;
-  totalBytes_ = 0;
-  bytesDone_ = 0;
   currentFile_ = "";
 }
 
@@ -66,8 +63,12 @@ unsigned char CopyThread::run() {
 CopyStatus CopyThread::status() {
   Lock lock(mutex_);
   // A deep copy: the text's shared count must not be touched from two threads.
-  return CopyStatus{result_,     totalFiles_, filesDone_,
-                    totalBytes_, bytesDone_,  string(currentFile_.c_str(), currentFile_.length())};
+  return CopyStatus{result_,
+                    progress_.totalFiles,
+                    progress_.filesDone,
+                    progress_.totalBytes,
+                    progress_.bytesDone,
+                    string(currentFile_.c_str(), currentFile_.length())};
 }
 
 CopyResult CopyThread::copyFile(string source, string destination) {
@@ -86,7 +87,7 @@ CopyResult CopyThread::copyFile(string source, string destination) {
     Platform::closeFile(input);
     return DestinationOpenFailed;
   }
-  filesDone_ += 1;
+  progress_.filesDone += 1;
 
   // A small file is read with a buffer of exactly its size; one whose size
   // cannot be told is read in the largest blocks until it ends.
@@ -104,7 +105,7 @@ CopyResult CopyThread::copyFile(string source, string destination) {
     }
     if (count == 0)
       break;
-    bytesDone_ += static_cast<uint64_t>(count);
+    progress_.bytesDone += static_cast<uint64_t>(count);
     // A full key or a file too large for its file system: the copy would be
     // short, so the request fails rather than report a truncated file as done.
     if (!Platform::writeFile(output, block.get(), static_cast<uint64_t>(count))) {

@@ -8,6 +8,7 @@
 #include "common/base/recursive_process_mutex.h"
 #include "common/base/string.h"
 #include "common/base/threadable.h"
+#include "common/copy/copy_progress.h"
 #include "common/copy/copy_result.h"
 
 namespace Common::Filesystem {
@@ -46,10 +47,7 @@ private:
   // that a reader on another thread sees whole values.
   std::atomic<bool> running_;
   std::atomic<uint8_t> result_;
-  std::atomic<uint64_t> totalFiles_;
-  std::atomic<uint64_t> filesDone_;
-  std::atomic<uint64_t> totalBytes_;
-  std::atomic<uint64_t> bytesDone_;
+  CopyProgress progress_;
   string currentFile_; // replaced and read under mutex_
 };
 

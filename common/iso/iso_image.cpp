@@ -10,8 +10,8 @@ namespace Common {
 using IsoLayout::SectorSize;
 
 IsoImage::IsoImage(const string& path)
-    : verbose(false), valid_(false), path_(path), reader_(new IsoReader), readerCount_(new int32_t(1)), nextOffset_(0),
-      delivered_(0), readSize_(0) {
+    : verbose(false), valid_(false), path_(path), reader_(new IsoReader), readerCount_(new int32_t(1)), readPiece_(0),
+      nextOffset_(0), delivered_(0), readSize_(0) {
   valid_ = reader_->open(path);
   if (valid_)
     buildPathMap(reader_->root, string());
@@ -19,7 +19,7 @@ IsoImage::IsoImage(const string& path)
 
 IsoImage::IsoImage(const IsoImage& other)
     : verbose(other.verbose), pathMap(other.pathMap), valid_(other.valid_), path_(other.path_), reader_(other.reader_),
-      readerCount_(other.readerCount_), nextOffset_(0), delivered_(0), readSize_(0) {
+      readerCount_(other.readerCount_), readPiece_(0), nextOffset_(0), delivered_(0), readSize_(0) {
   ++*readerCount_;
 }
 
@@ -34,6 +34,8 @@ IsoImage& IsoImage::operator=(const IsoImage& other) {
   valid_ = other.valid_;
   path_ = other.path_;
   pathMap = other.pathMap;
+  readPieces_.clear();
+  readPiece_ = 0;
   nextOffset_ = delivered_ = readSize_ = 0;
   return *this;
 }
@@ -61,6 +63,8 @@ void IsoImage::buildPathMap(IsoDirectoryRecord& record, const string& prefix) {
 }
 
 const std::string& IsoImage::reason() const { return reader_->reason; }
+
+int IsoImage::systemError() const { return valid_ ? 0 : reader_->systemError; }
 
 std::string IsoImage::failure() const {
   if (valid_)
@@ -106,28 +110,38 @@ bool IsoImage::readFile(const string& path, string& out) {
 }
 
 bool IsoImage::readRecord(const IsoDirectoryRecord& record, string& out) {
-  uint64_t offset = record.extent * SectorSize;
-  uint64_t length = record.dataLength;
-  // Data said to lie past the end of the image is not there to read.
-  if (offset + length > reader_->file.fileSize())
-    return false;
-  string data;
-  uint64_t got = reader_->readData(offset, length, data);
-  if (got == length) {
-    out = data;
-    return true;
-  }
-  // Longer than the window that holds its start: gather the pieces.
-  string whole = data;
-  while (got < length) {
-    uint64_t n = reader_->readData(offset + got, length - got, data);
-    if (n == 0)
+  const std::vector<IsoExtent> pieces = record.extents();
+  for (const IsoExtent& piece : pieces)
+    if (!holds(piece))
       return false;
+  string whole;
+  for (const IsoExtent& piece : pieces) {
+    const uint64_t offset = piece.extent * SectorSize;
+    string data;
+    uint64_t got = reader_->readData(offset, piece.length, data);
+    // The usual file: one piece that one window holds, taken as read.
+    if (pieces.size() == 1 && got == piece.length) {
+      out = data;
+      return true;
+    }
+    // Longer than the window that holds its start, or one of several
+    // pieces: gather them.
     whole += data;
-    got += n;
+    while (got < piece.length) {
+      uint64_t n = reader_->readData(offset + got, piece.length - got, data);
+      if (n == 0)
+        return false;
+      whole += data;
+      got += n;
+    }
   }
   out = whole;
   return true;
+}
+
+bool IsoImage::holds(const IsoExtent& piece) const {
+  // Data said to lie past the end of the image is not there to read.
+  return piece.extent * SectorSize + piece.length <= reader_->file.fileSize();
 }
 
 list<string> IsoImage::listChildren(const string& path, bool directories) const {
@@ -155,37 +169,51 @@ bool IsoImage::beginRead(const string& path, string& out, bool& more) {
 }
 
 bool IsoImage::beginReadRecord(const IsoDirectoryRecord& record, string& out, bool& more) {
-  uint64_t offset = record.extent * SectorSize;
+  readPieces_ = record.extents();
+  readPiece_ = 0;
   readSize_ = record.dataLength;
   delivered_ = 0;
-  if (offset + readSize_ > reader_->file.fileSize()) {
+  for (const IsoExtent& piece : readPieces_) {
+    if (!holds(piece)) {
+      readSize_ = 0;
+      return false;
+    }
+  }
+  nextOffset_ = readPieces_[0].extent * SectorSize;
+  if (!readChunk(out) && readSize_ > 0) {
     readSize_ = 0;
     return false;
   }
-  uint64_t request = readSize_ < MemoryFile::WindowSize ? readSize_ : MemoryFile::WindowSize;
-  uint64_t got = reader_->readData(offset, request, out);
-  if (got == 0 && readSize_ > 0) {
-    readSize_ = 0;
-    return false;
-  }
-  delivered_ = got;
-  nextOffset_ = offset + got;
   more = delivered_ < readSize_;
   return true;
 }
 
 bool IsoImage::readNextChunk(string& out) {
-  uint64_t remaining = readSize_ - delivered_;
-  if (remaining == 0) {
+  if (delivered_ >= readSize_) {
     out.clear();
     return false;
   }
-  uint64_t request = remaining < MemoryFile::WindowSize ? remaining : MemoryFile::WindowSize;
-  uint64_t got = reader_->readData(nextOffset_, request, out);
+  // A window the system would not map ends the read rather than looping.
+  return readChunk(out) && delivered_ < readSize_;
+}
+
+bool IsoImage::readChunk(string& out) {
+  // A chunk never spans two pieces of a file stored in several extents.
+  auto pieceEnd = [&] { return readPieces_[readPiece_].extent * SectorSize + readPieces_[readPiece_].length; };
+  while (readPiece_ < readPieces_.size() && nextOffset_ == pieceEnd()) {
+    if (++readPiece_ < readPieces_.size())
+      nextOffset_ = readPieces_[readPiece_].extent * SectorSize;
+  }
+  if (readPiece_ == readPieces_.size()) {
+    out.clear();
+    return false;
+  }
+  const uint64_t remaining = pieceEnd() - nextOffset_;
+  const uint64_t request = remaining < MemoryFile::WindowSize ? remaining : MemoryFile::WindowSize;
+  const uint64_t got = reader_->readData(nextOffset_, request, out);
   delivered_ += got;
   nextOffset_ += got;
-  // A window the system would not map ends the read rather than looping.
-  return got > 0 && delivered_ < readSize_;
+  return got > 0;
 }
 
 } // namespace Common

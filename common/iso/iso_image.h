@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/base/list.h"
 #include "common/base/map.h"
 #include "common/base/string.h"
+#include "common/copy/copy_progress.h"
 #include "common/copy/copy_result.h"
 #include "common/copy/wildcard_pattern.h"
 #include "common/iso/iso_records.h"
@@ -34,6 +36,9 @@ public:
   // for a valid image and when the system could not open the file, whose
   // error the system keeps.
   const std::string& reason() const;
+  // The system's error code from opening the file; 0 when it opened (also
+  // when it then proved not to be an image).
+  int systemError() const;
   // One line for the user on why the image did not open: the system's error
   // code and text, or that the file is damaged or not an image, and why.
   std::string failure() const;
@@ -59,10 +64,16 @@ public:
   // Copies a file, a directory's entries, or the entries that match a
   // wildcard out of the image into a directory on disk, with the copy
   // engine's rules and result codes. Destination files are appended to.
-  Filesystem::CopyResult extract(string source, string destination);
+  // With `progress`, the files and bytes planned and written are counted
+  // there as the extraction goes, for a reader on another thread.
+  Filesystem::CopyResult extract(string source, string destination, Filesystem::CopyProgress* progress = nullptr);
   Filesystem::CopyResult extractTree(string source, string destination, bool wildcardOn,
                                      const Filesystem::WildcardPattern& pattern);
   Filesystem::CopyResult extractFile(string source, string destination);
+  // The bytes that extracting the directory writes: every file below it
+  // that extraction takes, each counted as often as it is written, however
+  // many of them share their data.
+  uint64_t totalFileBytes(const string& directory);
 
   // The form paths are looked up and listed in: "/" separators, no doubled
   // ones, no leading one.
@@ -77,6 +88,11 @@ private:
   void release();
   void buildPathMap(IsoDirectoryRecord& record, const string& prefix);
   list<string> listChildren(const string& path, bool directories) const;
+  // Whether the image holds all of the piece's data.
+  bool holds(const IsoExtent& piece) const;
+  // The next chunk of the file begun by beginReadRecord; false when none
+  // could be read.
+  bool readChunk(string& out);
   // The image file, opened on the first file of an extraction and kept open
   // for the rest of it.
   class ExtractionSource;
@@ -88,6 +104,10 @@ private:
   string path_;
   IsoReader* reader_;
   int32_t* readerCount_;
+  // The chunked read: the file's pieces, the one being read, where the
+  // next chunk starts, and the bytes delivered of the whole.
+  std::vector<IsoExtent> readPieces_;
+  std::size_t readPiece_;
   uint64_t nextOffset_;
   uint64_t delivered_;
   uint64_t readSize_;

@@ -38,6 +38,7 @@ std::string IsoReader::where() const { return std::string(structure_) + " at byt
 void IsoReader::malformed(const std::string& rule) const { throw Failure{Malformed, where() + rule}; }
 
 void IsoReader::reset() {
+  metadata_.clear();
   descriptors.clear();
   bootEntries.clear();
   bootRecordSeen = false;
@@ -81,14 +82,19 @@ uint8_t IsoReader::readByte() {
   if (at < MemoryFile::HeaderCopySize)
     return *file.byteAt(at);
   // Large trees (a Joliet tree of a few thousand names already) lie past the
-  // header copy: read them from the mapping, but never past the file's end.
+  // header copy: read them a block at a time, but never past the file's end.
   if (at >= file.fileSize())
     malformed(" runs past the end of the image");
-  uint64_t base = file.mapWindow(at, 1);
-  const unsigned char* view = file.viewPointer();
-  if (!view || at < base || at - base >= file.viewSize)
-    malformed(": byte " + std::to_string(at) + " could not be mapped");
-  return view[at - base];
+  if (metadata_.empty() || at < metadataStart_ || at - metadataStart_ >= metadata_.size()) {
+    metadataStart_ = at - at % MetadataBlockSize;
+    const uint64_t rest = file.fileSize() - metadataStart_;
+    metadata_.resize(rest < MetadataBlockSize ? rest : MetadataBlockSize);
+    if (!file.read(metadataStart_, metadata_.data(), metadata_.size())) {
+      metadata_.clear();
+      malformed(": byte " + std::to_string(at) + " could not be read");
+    }
+  }
+  return metadata_[at - metadataStart_];
 }
 
 void IsoReader::expectZeros(uint64_t count) {
@@ -243,7 +249,7 @@ void IsoReader::readRecord(IsoDirectoryRecord& record, uint64_t length) {
   record.wideIdentifier = wideNames_;
 }
 
-void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
+void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t pathLength) {
   if (!directory.isDirectory())
     return;
   const uint64_t start = blockSize_ * directory.extent;
@@ -268,6 +274,10 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
   // One record is read into again and again: a fresh one would make (and
   // drop) two empty strings per entry, a large share of opening a big image.
   IsoDirectoryRecord child;
+  // Set while the last child is a file whose data goes on in the next
+  // record; where that file's first record stands.
+  bool unfinished = false;
+  uint64_t unfinishedAt = 0;
   while (position - start < directory.dataLength) {
     reading("directory record", position);
     uint8_t length = readByte();
@@ -277,15 +287,45 @@ void IsoReader::readTree(IsoDirectoryRecord& directory, unsigned depth) {
     const string& id = child.identifier;
     if (id.length() == 1 && (id.c_str()[0] == 0 || id.c_str()[0] == 1))
       continue; // the directory itself and its parent
-    std::string unsafe = unsafeName(child.identifierName());
+    if (unfinished) {
+      appendPiece(directory.children.back(), child, unfinishedAt);
+      unfinished = (child.fileFlags & IsoDirectoryRecord::MultiExtentFlag) != 0;
+      continue;
+    }
+    const string name = child.identifierName();
+    std::string unsafe = unsafeName(name);
     if (!unsafe.empty())
       malformed(std::string(": ") + (wideNames_ ? "Joliet name " : "name ") + unsafe);
+    // Counted before any path is built: the index would hold this much.
+    pathBytes_ += pathLength + name.length() + (child.isDirectory() ? 1 : 0);
+    if (pathBytes_ > MaxPathBytes)
+      throw Failure{Malformed, "the paths of the image add up to more than " + std::to_string(MaxPathBytes) + " bytes"};
     directory.children.push_back(child);
+    unfinished = !child.isDirectory() && (child.fileFlags & IsoDirectoryRecord::MultiExtentFlag) != 0;
+    unfinishedAt = structureStart_;
+  }
+  if (unfinished) {
+    reading("file in several extents", unfinishedAt);
+    malformed(" has no last extent");
   }
   ancestors_.push_back(directory.extent);
   for (IsoDirectoryRecord& child : directory.children)
-    readTree(child, depth + 1);
+    if (child.isDirectory())
+      readTree(child, depth + 1, pathLength + child.identifierName().length() + 1);
   ancestors_.pop_back();
+}
+
+void IsoReader::appendPiece(IsoDirectoryRecord& file, const IsoDirectoryRecord& piece, uint64_t fileStart) {
+  // The pieces of one file follow each other under one name; anything else
+  // leaves the file without its end.
+  if (piece.isDirectory() || !(piece.identifier == file.identifier)) {
+    reading("file in several extents", fileStart);
+    malformed(" has no last extent");
+  }
+  if (file.pieces.empty())
+    file.pieces.push_back(IsoExtent{file.extent, file.dataLength});
+  file.pieces.push_back(IsoExtent{piece.extent, piece.dataLength});
+  file.dataLength += piece.dataLength;
 }
 
 void IsoReader::linkParents(IsoDirectoryRecord& directory) {
@@ -336,6 +376,7 @@ void IsoReader::readBootCatalog() {
 bool IsoReader::parse() {
   reset();
   directoryBytesRead_ = 0;
+  pathBytes_ = 0;
   ancestors_.clear();
   position = FirstDescriptor;
   for (;;) {
@@ -390,7 +431,7 @@ bool IsoReader::parse() {
   root = descriptor.root;
   root.parent = nullptr;
   root.children.clear();
-  readTree(root, 0);
+  readTree(root, 0, 0);
   linkParents(root);
   readBootCatalog();
   return true;
@@ -412,7 +453,14 @@ uint64_t IsoReader::readData(uint64_t offset, uint64_t length, string& out) {
   }
   uint64_t available = file.viewSize - (offset - base);
   uint64_t count = length < available ? length : available;
-  out.assign(reinterpret_cast<const char*>(view + (offset - base)), count);
+  // The window bounds the read; the bytes come through the system's read, so
+  // that a file cut short meanwhile fails the read instead of the process.
+  string data = string::zeros(count);
+  if (!file.read(offset, &data[0], count)) {
+    out.clear();
+    return 0;
+  }
+  out = data;
   windowBase = base;
   return count;
 }

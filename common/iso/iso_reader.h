@@ -26,6 +26,10 @@ public:
   // Deeper trees are taken as malformed: no disc needs them, and the bound
   // keeps the recursive tree walk's stack use small.
   static constexpr unsigned MaxDepth = 255;
+  // Every path of the image is kept whole in the path index, so a deep
+  // chain of long names costs memory and time far beyond the image's size.
+  // A disc's paths add up to a few MB; more is refused.
+  static constexpr uint64_t MaxPathBytes = 32 << 20;
 
   // Opens the file and parses it; false when either fails. When the file
   // opened but its content was refused, `reason` says why and the system's
@@ -76,7 +80,10 @@ private:
   IsoDateTime readDateTime();
   void readDescriptor(IsoVolumeDescriptor& descriptor);
   void readRecord(IsoDirectoryRecord& record, uint64_t length);
-  void readTree(IsoDirectoryRecord& directory, unsigned depth);
+  // `pathLength`: the length of the directory's path in the path index.
+  void readTree(IsoDirectoryRecord& directory, unsigned depth, uint64_t pathLength);
+  // Adds the next piece of a file stored in several extents.
+  void appendPiece(IsoDirectoryRecord& file, const IsoDirectoryRecord& piece, uint64_t fileStart);
   void linkParents(IsoDirectoryRecord& directory);
   void readBootCatalog();
 
@@ -84,7 +91,12 @@ private:
   const char* structure_ = "image";
   uint64_t structureStart_ = 0;
   bool wideNames_ = true;
+  // Metadata past the header copy, read a block at a time.
+  static constexpr uint64_t MetadataBlockSize = 64 * 1024;
+  std::vector<uint8_t> metadata_;
+  uint64_t metadataStart_ = 0;
   uint64_t directoryBytesRead_ = 0;
+  uint64_t pathBytes_ = 0;
   std::vector<uint64_t> ancestors_;
   string noSystemUse_;
 };

@@ -14,6 +14,12 @@ string IsoDirectoryRecord::identifierName() const {
   return name;
 }
 
+std::vector<IsoExtent> IsoDirectoryRecord::extents() const {
+  if (!pieces.empty())
+    return pieces;
+  return {IsoExtent{extent, dataLength}};
+}
+
 string IsoDirectoryRecord::entryName() const { return parent ? identifierName() : string(); }
 
 bool IsoVolumeDescriptor::isJoliet() const {

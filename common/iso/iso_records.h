@@ -23,9 +23,19 @@ struct IsoDateTime {
   uint8_t gmtOffset = 0;
 };
 
+// Where one piece of a file's data lies: its first logical block and its
+// length in bytes.
+struct IsoExtent {
+  uint64_t extent = 0;
+  uint64_t length = 0;
+};
+
 // One entry of an image's directory tree, with its children once read.
 struct IsoDirectoryRecord {
   static constexpr uint8_t DirectoryFlag = 2;
+  // The file goes on in the next record of the same name, in an extent of
+  // its own: how files of 4 GiB and more are stored.
+  static constexpr uint8_t MultiExtentFlag = 0x80;
 
   uint8_t extendedAttributeLength = 0;
   uint64_t extent = 0;
@@ -42,8 +52,14 @@ struct IsoDirectoryRecord {
   bool wideIdentifier = true;
   IsoDirectoryRecord* parent = nullptr;
   std::vector<IsoDirectoryRecord> children;
+  // For a file stored in several extents, read as one record whose
+  // `extent` is the first and `dataLength` the whole: every piece, in
+  // order. Empty for a file of one extent, the usual case.
+  std::vector<IsoExtent> pieces;
 
   bool isDirectory() const { return (fileFlags & DirectoryFlag) != 0; }
+  // The pieces of the record's data in order: one, or several.
+  std::vector<IsoExtent> extents() const;
   // The name used in paths: empty for the root. A UCS-2 character keeps only
   // its low byte; a version suffix such as ";1" stays.
   string entryName() const;

@@ -1,7 +1,5 @@
 #include "common/iso/memory_file.h"
 
-#include <cstring>
-
 #include "platform/mapped_file.h"
 #include "platform/system_error.h"
 
@@ -44,10 +42,20 @@ MemoryFile::MemoryFile(const string& path) : viewBase(0), viewSize(0), shared_(n
     delete shared;
     return;
   }
-  std::memcpy(shared->header, window, HeaderCopySize);
   shared->window = window;
   shared->windowLength = length;
   shared->size = size;
+  const int64_t got = shared->file.read(0, shared->header, HeaderCopySize);
+  if (got != static_cast<int64_t>(HeaderCopySize)) {
+    // A read error keeps the system's reason; a file cut below the header's
+    // size since its size was taken is simply too small now.
+    const int error = got < 0 ? Platform::lastSystemError() : 0;
+    shared->file.unmapView(window, length);
+    delete[] shared->header;
+    delete shared;
+    Platform::setLastSystemError(error);
+    return;
+  }
   shared_ = shared;
   viewSize = length;
 }
@@ -107,5 +115,9 @@ uint64_t MemoryFile::mapWindow(uint64_t offset, uint64_t length) {
 }
 
 const unsigned char* MemoryFile::viewPointer() const { return shared_ ? shared_->window : nullptr; }
+
+bool MemoryFile::read(uint64_t offset, void* out, uint64_t length) const {
+  return shared_ && shared_->file.read(offset, out, length) == static_cast<int64_t>(length);
+}
 
 } // namespace Common

@@ -40,6 +40,12 @@ public:
   uint64_t mapWindow(uint64_t offset, uint64_t length);
   // The byte at file offset x is at viewPointer() + (x - viewBase).
   const unsigned char* viewPointer() const;
+  // Copies the file's bytes at offset into out through the system's read
+  // call; true only when all of them were there. Bytes are copied out this
+  // way, not through the window: a window over bytes the file has lost since
+  // (cut short by another program, on a drive that was removed) kills the
+  // process when touched, where a read fails.
+  bool read(uint64_t offset, void* out, uint64_t length) const;
 
   uint64_t viewBase;
   uint64_t viewSize;

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #ifdef __linux__
 #include <sys/vfs.h>
 #endif
@@ -330,6 +331,32 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
     length -= static_cast<uint64_t>(n);
   }
   return RangeCopy::Done;
+}
+
+bool freeSpaceAt(const char* path, uint64_t& freeBytes) {
+  std::string host;
+  if (!hostPath(path, host))
+    return false;
+  for (;;) {
+    struct statvfs info;
+    if (statvfs(host.c_str(), &info) == 0) {
+      freeBytes = uint64_t(info.f_bavail) * info.f_frsize;
+      return true;
+    }
+    if (errno != ENOENT && errno != ENOTDIR)
+      return false;
+    // Up one level: drop trailing slashes, then the last name.
+    while (host.size() > 1 && host.back() == '/')
+      host.pop_back();
+    const std::size_t slash = host.find_last_of('/');
+    if (slash == std::string::npos) {
+      if (host == ".")
+        return false;
+      host.assign(1, '.');
+    } else {
+      host.resize(slash == 0 ? 1 : slash);
+    }
+  }
 }
 
 bool closeFile(File* file) {

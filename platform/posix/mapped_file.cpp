@@ -77,4 +77,24 @@ void MappedFile::unmapView(const unsigned char* view, uint64_t length) {
     munmap(const_cast<unsigned char*>(view), length);
 }
 
+int64_t MappedFile::read(uint64_t offset, void* buffer, uint64_t length) {
+  if (file_ < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  char* bytes = static_cast<char*>(buffer);
+  uint64_t done = 0;
+  while (done < length) {
+    ssize_t n = pread(static_cast<int>(file_), bytes + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return -1;
+    if (n == 0)
+      break;
+    done += static_cast<uint64_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
 } // namespace Platform

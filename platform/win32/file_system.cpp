@@ -137,6 +137,28 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
   return RangeCopy::Done;
 }
 
+bool freeSpaceAt(const char* path, uint64_t& freeBytes) {
+  std::string directory = path;
+  for (;;) {
+    ULARGE_INTEGER available;
+    if (GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr)) {
+      freeBytes = available.QuadPart;
+      return true;
+    }
+    // A path that is missing, or names a file, is asked by its directory.
+    const DWORD error = GetLastError();
+    while (!directory.empty() && (directory.back() == '\\' || directory.back() == '/'))
+      directory.pop_back();
+    const std::size_t separator = directory.find_last_of("\\/");
+    if (separator == std::string::npos) {
+      SetLastError(error);
+      return false;
+    }
+    // "C:\x" goes up to "C:\", which names the drive's root.
+    directory.resize(separator + 1);
+  }
+}
+
 bool closeFile(File* file) {
   int result = std::fclose(file->stream);
   delete file;

@@ -69,4 +69,31 @@ void MappedFile::unmapView(const unsigned char* view, uint64_t) {
     UnmapViewOfFile(view);
 }
 
+int64_t MappedFile::read(uint64_t offset, void* buffer, uint64_t length) {
+  if (fileHandle(file_) == INVALID_HANDLE_VALUE) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return -1;
+  }
+  char* bytes = static_cast<char*>(buffer);
+  uint64_t done = 0;
+  while (done < length) {
+    // The offset goes with each read, so no file position is shared.
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    const uint64_t rest = length - done;
+    const DWORD step = rest < 0x40000000u ? static_cast<DWORD>(rest) : 0x40000000u;
+    DWORD n = 0;
+    if (!ReadFile(fileHandle(file_), bytes + done, step, &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF)
+        break;
+      return -1;
+    }
+    if (n == 0)
+      break;
+    done += n;
+  }
+  return static_cast<int64_t>(done);
+}
+
 } // namespace Platform

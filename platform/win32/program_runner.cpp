@@ -63,6 +63,8 @@ public:
     }
     if (job && assignToJob)
       assignToJob(job, process.hProcess);
+    if (launch.started)
+      launch.started(process.dwProcessId);
 
     DWORD exitCode = 0;
     if (waitDispatching(process.hProcess) && GetExitCodeProcess(process.hProcess, &exitCode)) {

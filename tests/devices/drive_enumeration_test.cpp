@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -15,19 +16,24 @@ namespace {
 
 // Bytes in use on the file system holding `path`, asked through the standard
 // library rather than the code under test. Other programs write to the same
-// disk while the tests run, so `check` is given the figure only when it held
-// still around the call it checks.
+// disk while the tests run, so the figure checked is compared with the two
+// taken just before and after it.
 template <class Check> void withSteadyUsedBytes(const std::filesystem::path& path, Check check) {
+  int64_t lastMeasured = 0, lastBefore = 0, lastAfter = 0;
   for (int attempt = 0; attempt < 50; ++attempt) {
     auto before = std::filesystem::space(path);
     int64_t measured = check.measure();
     auto after = std::filesystem::space(path);
-    if (before.capacity == after.capacity && before.available == after.available) {
-      EXPECT_EQ(measured, static_cast<int64_t>(before.capacity - before.available));
+    lastBefore = static_cast<int64_t>(before.capacity - before.available);
+    lastAfter = static_cast<int64_t>(after.capacity - after.available);
+    lastMeasured = measured;
+    // Other tests write while this one runs: a figure that lies between the
+    // two taken around the call is one the disk really showed.
+    if (measured >= std::min(lastBefore, lastAfter) && measured <= std::max(lastBefore, lastAfter))
       return;
-    }
   }
-  ADD_FAILURE() << "the free space of " << path << " never held still";
+  ADD_FAILURE() << "used bytes of " << path << ": " << lastMeasured << ", never between the disk's own figures ("
+                << lastBefore << " and " << lastAfter << ")";
 }
 
 struct UsedBytesOf {

@@ -4,6 +4,7 @@
 #include "platform/mapped_file.h"
 #include "platform/system_error.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,33 @@ TEST(PlatformMappedFile, ViewsStopAtTheEnd) {
   Platform::MappedFile directory;
   EXPECT_FALSE(directory.open(dir.str().c_str()));
   EXPECT_FALSE(directory.isOpen());
+}
+
+TEST(PlatformMappedFile, ReadsGiveWhatTheFileHolds) {
+  TestSupport::TempDir dir;
+  const auto path = dir.write("image", std::string(5000, 'a') + "end");
+  Platform::MappedFile file;
+  ASSERT_TRUE(file.open(path.string().c_str()));
+  char buffer[16] = {};
+  EXPECT_EQ(file.read(4998, buffer, sizeof buffer), 5);
+  EXPECT_EQ(std::string(buffer, 5), "aaend");
+  EXPECT_EQ(file.read(5003, buffer, sizeof buffer), 0) << "nothing at the end";
+  EXPECT_EQ(file.read(1 << 20, buffer, sizeof buffer), 0) << "nothing past it";
+  Platform::MappedFile closed;
+  EXPECT_EQ(closed.read(0, buffer, sizeof buffer), -1);
+}
+
+TEST(PlatformFile, FreeSpaceIsAskedAtTheNearestExistingFolder) {
+  TestSupport::TestDrive drive;
+  drive.write("\\file.txt", "x");
+  uint64_t root = 0, missing = 0, file = 0;
+  ASSERT_TRUE(Platform::freeSpaceAt(drive.path("\\").c_str(), root));
+  EXPECT_GT(root, 0u);
+  // A destination about to be made, and a file to be appended to, are on
+  // the drive's volume: the figures differ only by what was written between.
+  ASSERT_TRUE(Platform::freeSpaceAt(drive.path("\\missing\\deeper").c_str(), missing));
+  ASSERT_TRUE(Platform::freeSpaceAt(drive.path("\\file.txt").c_str(), file));
+  const double slack = 1 << 30;
+  EXPECT_NEAR(static_cast<double>(missing), static_cast<double>(root), slack);
+  EXPECT_NEAR(static_cast<double>(file), static_cast<double>(root), slack);
 }

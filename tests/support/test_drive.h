@@ -13,6 +13,10 @@ namespace TestSupport {
 class TestDrive {
 public:
   TestDrive();
+  // Another drive beside `first`: natively the letter given, with the type
+  // ("cdrom", "removable", ...) and label the drive table says; under
+  // Windows a letter of its own, whose type the system decides.
+  TestDrive(const TestDrive& first, char letter, const std::string& type = "", const std::string& label = "");
   ~TestDrive();
   TestDrive(const TestDrive&) = delete;
   TestDrive& operator=(const TestDrive&) = delete;
@@ -20,6 +24,11 @@ public:
   // The program's path of the drive's root, without a trailing separator:
   // "E:" natively.
   const std::string& root() const { return root_; }
+  // The drive's letter, for code that takes a letter and builds "%c:\" itself.
+  // Natively E:. Under Wine the first call links a free letter to the
+  // directory (Wine's drive letters are links in its prefix), removed again
+  // with the object.
+  char letter() const;
   // root() followed by `relative` (which should start with a separator).
   std::string path(const std::string& relative) const { return root_ + relative; }
   // The host's path of a file or directory below the root.
@@ -32,6 +41,10 @@ private:
   std::filesystem::path hostRoot_;
   std::string root_;
   std::string savedTable_;
+  bool ownsTable_ = false;
+  std::filesystem::path table_;
+  mutable char letter_ = '\0';
+  mutable std::string letterLink_;
 };
 
 // Lists every difference between two trees (names, kinds and file bytes),

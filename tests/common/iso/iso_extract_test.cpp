@@ -1,4 +1,5 @@
 #include "common/iso/iso_image.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/test_drive.h"
 
@@ -8,13 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 using namespace Common::Filesystem;
 using Common::IsoImage;
@@ -168,18 +162,8 @@ TEST(IsoExtractLarge, AFileOfFourHundredMebibytesArrivesWhole) {
 
 TEST_F(IsoExtract, AFileThatCannotBeWrittenWholeFailsTheRequest) {
   // In a child whose files may not grow past 1 MiB, as on a nearly full key.
-  pid_t child = fork();
-  if (child == 0) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit fileSize{1 << 20, 1 << 20};
-    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
-      _exit(100);
-    _exit(image.extract("/", text(drive.path("\\out"))));
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), DestinationOpenFailed);
+  EXPECT_EQ(TestSupport::runInChild([&] { return image.extract("/", text(drive.path("\\out"))); }, 1 << 20),
+            "exit " + std::to_string(DestinationOpenFailed));
   // The 1 MiB file fits exactly; the 3 MiB one below Sub does not.
   EXPECT_EQ(std::filesystem::file_size(drive.host("/out/Sub/Deeper/Mixed Case.bin")), 1u << 20);
 }

@@ -1,0 +1,216 @@
+// The CD/DVD branch: the product's creation script run through the command
+// interpreter, judged by the bytes in use on the key against the disc's.
+#include "transfer/transfer_driver.h"
+
+#include "platform/drive_table.h"
+#include "tests/support/directory_usage.h"
+#include "tests/support/process_ended.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RecordingHost : public TransferHost {
+public:
+  void showMessage(uint32_t number, Icon icon) override {
+    shown.push_back("message " + std::to_string(number) + (icon == Icon::Error ? " error" : " information"));
+  }
+  void showSystemMessage(int systemError) override { shown.push_back("system error " + std::to_string(systemError)); }
+  void setBusyCursor(bool busy) override { busyCount += busy ? 1 : -1; }
+
+  // What the user saw, in order.
+  std::vector<std::string> shown;
+  int busyCount = 0;
+
+protected:
+  void endProcessNow(int exitCode) override { throw TestSupport::ProcessEnded{exitCode}; }
+};
+
+// Runs the transfer; the exit code it ended the process with, or 0 when it
+// returned (with its result in `returned`).
+int runTransfer(TransferDriver& driver, char key, bool& returned) {
+  try {
+    returned = driver.Transfer(key, true);
+    return 0;
+  } catch (const TestSupport::ProcessEnded& ended) {
+    return ended.exitCode;
+  }
+}
+
+// Fixed byte counts per drive, to put the key exactly where the limit is.
+class FixedUsage : public VolumeUsage {
+public:
+  int64_t UsedBytes(char letter) override { return letter == 'D' ? disc : key; }
+  int64_t disc = 0;
+  int64_t key = 0;
+};
+
+// A script runner that is not there: what it was asked, and why it failed.
+class UnstartableScripts : public ScriptRunner {
+public:
+  bool run(const std::string& call, const std::function<void(uint32_t)>&, int& startError) override {
+    calls.push_back(call);
+    startError = 2;
+    return false;
+  }
+  void killTree(uint32_t) override {}
+  std::vector<std::string> calls;
+};
+
+} // namespace
+
+TEST(TransferDrive, ScriptCallNamesSourceKeyAndImageDirectory) {
+  struct Case {
+    const char* creation;
+    const char* directory;
+    bool placement;
+    const char* call;
+  } cases[] = {
+      {"D:\\usb\\create.bat", "img1", true, "D:\\usb\\create.bat D: E: img1"},
+      {"D:\\usb\\create.bat", "img1", false, "D:\\usb\\create.bat D: E:"},
+      {"D:\\usb\\create.bat", "", true, "D:\\usb\\create.bat D: E:"},
+      {"", "", true, " D: E:"},
+  };
+  for (const Case& c : cases) {
+    SourceMedia source;
+    source.SelectDrive('D');
+    source.creation = c.creation;
+    source.multiboot_directory = c.directory;
+    RecordingHost host;
+    UnstartableScripts scripts;
+    FixedUsage volumes;
+    TransferDriver driver(source, host, scripts, volumes);
+    try {
+      driver.Transfer('E', c.placement);
+    } catch (const TestSupport::ProcessEnded&) {
+    }
+    ASSERT_EQ(scripts.calls.size(), 1u);
+    EXPECT_EQ(scripts.calls[0], c.call);
+  }
+}
+
+// A script that does not start leaves a formatted, empty key: the user sees
+// why, then that the copy was interrupted, and the run ends.
+TEST(TransferDrive, ScriptThatCannotStartEndsTheRun) {
+  SourceMedia source;
+  source.SelectDrive('D');
+  source.creation = "D:\\missing.bat";
+  RecordingHost host;
+  UnstartableScripts scripts;
+  FixedUsage volumes;
+  TransferDriver driver(source, host, scripts, volumes);
+  bool returned = false;
+  EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"system error 2", "message 177 error"}));
+}
+
+#ifndef _WIN32
+
+namespace {
+
+// Drive D: a CD/DVD with a creation script, drive E: the key.
+class ScriptDrives : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::create_directories(root.path() / "drives");
+    fs::create_directories(root.path() / "disc");
+    fs::create_directories(root.path() / "key");
+    fs::create_directory_symlink(root.path() / "disc", root.path() / "drives" / "d:");
+    fs::create_directory_symlink(root.path() / "key", root.path() / "drives" / "e:");
+    root.write("drives/d:type", "cdrom\n");
+    saved = Platform::driveTableLocation();
+    Platform::setDriveTableLocation((root.path() / "drives").string());
+    source.SelectDrive('D');
+    source.creation = "D:\\usb\\create.sh";
+    source.multiboot_directory = "img1";
+  }
+  void TearDown() override { Platform::setDriveTableLocation(saved); }
+
+  // The script as the disc's usb/create.sh, executable.
+  void script(const std::string& body) {
+    auto path = root.write("disc/usb/create.sh", "#!/bin/sh\n" + body);
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
+  }
+
+  TestSupport::TempDir root;
+  std::string saved;
+  SourceMedia source;
+  RecordingHost host;
+};
+
+// Copies the source drive's content into the key's image directory.
+const char* const copyAll =
+    "d=$TARNWICK_DRIVE_TABLE/$(echo \"$2\" | tr A-Z a-z)/$3\n"
+    "mkdir -p \"$d\" && cp -r \"$TARNWICK_DRIVE_TABLE/$(echo \"$1\" | tr A-Z a-z)/.\" \"$d/\"\n";
+
+} // namespace
+
+TEST_F(ScriptDrives, ScriptThatCopiesEverythingIsACompleteCopy) {
+  script(copyAll);
+  root.write("disc/boot/kernel", std::string(300000, 'k'));
+  root.write("disc/readme.txt", "read me");
+  TestSupport::DirectoryUsage volumes;
+  TransferDriver driver(source, host, systemScriptRunner(), volumes);
+  bool returned = false;
+  EXPECT_EQ(runTransfer(driver, 'E', returned), 0);
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"message 178 information"}));
+  EXPECT_EQ(TestSupport::compareTrees(root.path() / "disc", root.path() / "key" / "img1"), "");
+  EXPECT_NE(source.scriptProcessId, 0u);
+  EXPECT_EQ(host.busyCount, 0);
+  const TransferProgress progress = driver.Progress();
+  EXPECT_EQ(progress.kind, TransferProgress::Kind::Drive);
+  EXPECT_EQ(progress.bytesDone, progress.bytesTotal);
+  EXPECT_EQ(progress.bytesTotal, static_cast<uint64_t>(volumes.UsedBytes('D')));
+}
+
+TEST_F(ScriptDrives, ScriptThatCopiesNothingIsAnInterruption) {
+  script("exit 0\n");
+  fs::resize_file(root.write("disc/big.bin", ""), 6 << 20);
+  TestSupport::DirectoryUsage volumes;
+  TransferDriver driver(source, host, systemScriptRunner(), volumes);
+  bool returned = false;
+  EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
+  EXPECT_EQ(host.shown, (std::vector<std::string>{"message 177 error"}));
+}
+
+// Where the limit lies: a shortfall of 5242880 bytes or more is an
+// interruption, anything less a success, and a key that already held more
+// than the disc (another image) always passes. The empty creation value runs
+// only the drive arguments, so the byte count alone decides.
+TEST_F(ScriptDrives, ShortfallLimit) {
+  const int64_t disc = 700 << 20;
+  struct Case {
+    int64_t key;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {disc - 5242879, 0, "message 178 information"},
+      {disc - 5242880, -1, "message 177 error"},
+      {disc, 0, "message 178 information"},
+      {disc + (100 << 20), 0, "message 178 information"},
+      {0, -1, "message 177 error"},
+  };
+  source.creation = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    RecordingHost shown;
+    FixedUsage volumes;
+    volumes.disc = disc;
+    volumes.key = c.key;
+    TransferDriver driver(source, shown, systemScriptRunner(), volumes);
+    bool returned = false;
+    EXPECT_EQ(runTransfer(driver, 'E', returned), c.exitCode);
+    EXPECT_EQ(shown.shown, (std::vector<std::string>{c.message}));
+  }
+}
+
+#endif

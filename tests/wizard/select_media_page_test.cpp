@@ -1,0 +1,100 @@
+// The select-media page's lists, rescans, source switch and file browser.
+#include "tests/wizard/wizard_bench.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WizardBench::Machine;
+
+std::vector<std::string> entries(TestSupport::MemoryControls& page, int32_t list) { return page.at(list).entries; }
+
+} // namespace
+
+// Keys of 401 to 32999 MB are offered, smaller and larger ones not; a key
+// put in later appears on "Rescan Target", with the first entry selected.
+TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
+  Machine m(401);
+  m.addKey('P', 400);
+  m.addKey('Q', 32999);
+  m.addKey('R', 33000);
+  m.toSelectMedia(CreateKey);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
+  const std::string first = std::string(1, m.keyLetter) + ": (401 MB)";
+  EXPECT_EQ(entries(page, Control::KeyList), (std::vector<std::string>{first, "Q: (32999 MB)"}));
+  EXPECT_EQ(page.selection(Control::KeyList), 0);
+  m.host().choose(Control::KeyList, "Q: (32999 MB)");
+
+  m.addKey('S', 2048);
+  m.host().click(Control::RescanTarget);
+  EXPECT_EQ(entries(page, Control::KeyList), (std::vector<std::string>{first, "Q: (32999 MB)", "S: (2048 MB)"}));
+  EXPECT_EQ(page.selection(Control::KeyList), 0);
+  EXPECT_EQ(m.host().busy, 0);
+}
+
+// Choosing the file source disables the drive list and its rescan and
+// enables the path and the browser; the key list stays usable. The browser
+// starts in the current directory and a cancelled one changes nothing.
+TEST(SelectMediaPage, SourceSwitchAndFileBrowser) {
+  Machine m;
+  m.toSelectMedia(CreateKey);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
+  auto enabled = [&](std::initializer_list<int32_t> controls) {
+    std::string states;
+    for (int32_t control : controls)
+      states += page.at(control).enabled ? '1' : '0';
+    return states;
+  };
+  const auto drivePart = {Control::DriveLabel, Control::DriveList, Control::RescanSource};
+  const auto filePart = {Control::FileLabel, Control::ImagePath, Control::Browse};
+  const auto keyPart = {Control::KeyList, Control::RescanTarget};
+  EXPECT_TRUE(page.checked(Control::DriveSource));
+  EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "111000"
+                                                                       "11");
+
+  m.host().click(Control::FileSource);
+  EXPECT_FALSE(page.checked(Control::DriveSource));
+  EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "000111"
+                                                                       "11");
+
+  m.host().type(Control::ImagePath, "typed.iso");
+  m.host().click(Control::Browse);
+  EXPECT_EQ(page.text(Control::ImagePath), "typed.iso");
+  EXPECT_EQ(m.host().lastBrowse.filter, "*.iso|*.iso||");
+  EXPECT_EQ(m.host().lastBrowse.defaultExtension, ".iso");
+  EXPECT_FALSE(m.host().lastBrowse.initialDirectory.empty());
+  m.host().browseAnswer = "C:\\images\\chosen.iso";
+  m.host().click(Control::Browse);
+  EXPECT_EQ(page.text(Control::ImagePath), "C:\\images\\chosen.iso");
+
+  m.host().click(Control::DriveSource);
+  EXPECT_EQ(enabled(drivePart) + enabled(filePart) + enabled(keyPart), "111000"
+                                                                       "11");
+}
+
+#ifndef _WIN32
+// CD/DVD drives are listed with their labels, empty for one without a disc;
+// the last one holding a supported disc is preselected, and a drive whose
+// disc is not supported stops the checks with 107 although it is selected.
+TEST(SelectMediaPage, DriveListAndItsPreselection) {
+  Machine m;
+  TestSupport::TestDrive plain(m.key, 'D', "cdrom", "PLAIN");
+  TestSupport::TestDrive first(m.key, 'F', "cdrom", "FIRST");
+  TestSupport::TestDrive later(m.key, 'G', "cdrom", "LATER");
+  TestSupport::TestDrive fixed(m.key, 'H', "fixed", "DATA");
+  for (TestSupport::TestDrive* disc : {&first, &later, &fixed})
+    disc->write("/usb/usbcreator.xml", "<cd_definition/>");
+  plain.write("/readme.txt", "no definition here");
+  m.toSelectMedia(CreateKey);
+  TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
+  EXPECT_EQ(entries(page, Control::DriveList), (std::vector<std::string>{"D: PLAIN", "F: FIRST", "G: LATER"}));
+  EXPECT_EQ(page.listEntry(Control::DriveList, page.selection(Control::DriveList)), "G: LATER");
+
+  m.host().choose(Control::DriveList, "D: PLAIN");
+  m.host().next();
+  EXPECT_EQ(m.host().messageTexts(),
+            std::vector<std::string>{
+                "A valid CD/DVD was not selected.  Please insert a valid CD/DVD and press the Rescan Source button."});
+  EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
+}
+#endif

@@ -1,0 +1,161 @@
+#pragma once
+// A machine for the whole wizard to run on in a test: the in-memory host, a
+// program directory with the licence texts and boot-menu files, a USB key
+// that is a real directory reached by its drive letter, the key's disk list,
+// links and geometry as the system would report them, and stand-ins for the
+// format service and the boot-loader installer.
+
+#include "platform/program_directory.h"
+#include "tests/devices/key_fakes.h"
+#include "tests/support/directory_usage.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/memory_wizard_host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_drive.h"
+#include "wizard/wizard97.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace WizardBench {
+
+// The key's files are the system's, but the program's directory and, when a
+// test says so, the free space are the test's.
+class KeyFiles : public Devices::KeyFiles {
+public:
+  std::string programDirectoryPath;
+  std::optional<uint64_t> freeBytes;
+
+  std::string programDirectory() override { return programDirectoryPath; }
+  bool copyFile(const std::string& source, const std::string& destination) override {
+    return system().copyFile(source, destination);
+  }
+  void setNormalAttributes(const std::string& path) override { system().setNormalAttributes(path); }
+  bool attributes(const std::string& path, bool& directory) override { return system().attributes(path, directory); }
+  bool freeBytesToCaller(const std::string& root, uint64_t& bytes) override {
+    if (!freeBytes)
+      return system().freeBytesToCaller(root, bytes);
+    bytes = *freeBytes;
+    return true;
+  }
+  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
+    return system().appendToExistingFile(path, bytes);
+  }
+
+private:
+  static Devices::KeyFiles& system() { return Devices::systemKeyFiles(); }
+};
+
+inline std::string usbDisk() { return std::string("USBSTOR\\Disk&Ven_Key&Prod_Stick\\0001") + '\0'; }
+
+class Machine {
+public:
+  // The key is a USB disk of `keySizeMB`, its first partition the key drive.
+  explicit Machine(uint32_t keySizeMB = 7680) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = Platform::executableDirectory();
+    for (const char* name : {"eula.en", "eula.ja", "common.cfg", "nwmboot.cfg", "nwusb.jpg", "mainmenu.cfg",
+                             "syslinux.cfg", "vesamenu.c32", "libcom32.c32", "libutil.c32"})
+      fs::copy_file(shipped / name, programDirectory.path() / name);
+    Platform::setProgramDirectory(programDirectory.str());
+    licenceLanguage = [] { return "en"; };
+    keyFiles.programDirectoryPath = programDirectory.str();
+    system.diskList.values = {{"Count", KeyFakes::DiskList::count(0)}};
+    keyLetter = key.letter();
+    addKey(keyLetter, keySizeMB);
+    // Formatting empties the key; the service says it went well.
+    system.format.during = [this] {
+      for (const auto& entry : fs::directory_iterator(key.host()))
+        fs::remove_all(entry.path());
+    };
+    system.format.notices = {{Platform::formatDoneCommand, true, 1}};
+    system.programs.outcome.exitCodeKnown = true;
+    system.programs.outcome.exitCode = 0;
+  }
+  ~Machine() {
+    sheet.reset();
+    Platform::setProgramDirectory("");
+  }
+
+  // One more USB disk with its first partition at `letter`.
+  void addKey(char letter, uint32_t sizeMB) {
+    const int disk = disks++;
+    system.diskList.values["Count"] = KeyFakes::DiskList::count(static_cast<uint32_t>(disks));
+    system.diskList.values[std::to_string(disk)] = usbDisk();
+    const std::string volume = "\\Device\\HarddiskVolume" + std::to_string(10 + disk);
+    system.names.addLetter(letter, volume);
+    system.names.links["\\Device\\Harddisk" + std::to_string(disk) + "\\Partition1"] = volume;
+    // One MiB a cylinder: the size in MB is the cylinder count.
+    system.devices.devices["\\\\.\\PhysicalDrive" + std::to_string(disk)].geometry = {sizeMB, 11, 1, 2048, 512};
+    system.devices.devices[std::string("\\\\.\\") + letter + ":"];
+  }
+
+  WizardServices services() {
+    return WizardServices{system.platform(keyFiles), *scripts, volumes, [] { return "en"; }, licenceLanguage};
+  }
+
+  TestSupport::MemoryWizardHost& host() { return *hostObject; }
+
+  // Shows the first page.
+  void start() {
+    sheet = std::make_unique<CWizard97>(host(), services());
+    host().attach(*sheet);
+    host().create();
+  }
+
+  // The program started again on the same machine: a new sheet and host.
+  void restart() {
+    sheet.reset();
+    hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
+    start();
+  }
+
+  // From the splash page to the select-media page, agreeing and choosing
+  // the task.
+  void toSelectMedia(TaskMode task) {
+    if (!sheet)
+      start();
+    host().next();
+    host().click(Control::Agree);
+    host().next();
+    host().click(task == CreateKey ? Control::CreateKeyTask : Control::AddImageTask);
+    host().next();
+    host().next();
+  }
+
+  // The select-media page's choice of an image file; the key list keeps
+  // its first entry selected.
+  void chooseImage(const std::string& fixture) {
+    host().click(Control::FileSource);
+    host().type(Control::ImagePath, TestSupport::fixturePath(fixture));
+  }
+  std::string keyEntry() const { return std::string(1, keyLetter) + ": (" + std::to_string(keySize()) + " MB)"; }
+  uint32_t keySize() const {
+    return static_cast<uint32_t>(system.devices.devices.at("\\\\.\\PhysicalDrive0").geometry.cylinders);
+  }
+
+  // A definition that replaces the image's own, as the override folder
+  // beside the program holds it.
+  void overrideDefinition(const std::string& productId, const std::string& xml) {
+    programDirectory.write("override/" + productId + ".xml", xml);
+  }
+
+  // The licence file's language: one for the whole test program, put back
+  // to English by each machine.
+  static inline const char* (*licenceLanguage)() = nullptr;
+
+  TestSupport::TempDir programDirectory;
+  TestSupport::TestDrive key;
+  char keyLetter;
+  int disks = 0;
+  KeyFakes::System system;
+  KeyFiles keyFiles;
+  TestSupport::DirectoryUsage volumes;
+  ScriptRunner* scripts = &systemScriptRunner();
+  std::unique_ptr<TestSupport::MemoryWizardHost> hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
+  std::unique_ptr<CWizard97> sheet;
+};
+
+} // namespace WizardBench

@@ -1,0 +1,130 @@
+#include "transfer/transfer_driver.h"
+
+#include <cstdio>
+
+#include "common/copy/copy_thread.h"
+#include "common/copy/filesystem.h"
+#include "transfer/medium_paths.h"
+
+namespace {
+
+constexpr uint32_t InterruptedMessage = 177;
+constexpr uint32_t CompletedMessage = 178;
+
+} // namespace
+
+TransferDriver::TransferDriver(SourceMedia& source, TransferHost& host, ScriptRunner& scripts, VolumeUsage& volumes)
+    : source_(source), host_(host), scripts_(scripts), volumes_(volumes), kind_(TransferProgress::Kind::Nothing),
+      keyLetter_('\0'), discBytes_(0), keyBytesBefore_(0) {}
+
+std::string TransferDriver::ImageRoot(char keyLetter, const std::string& multibootDirectory, bool multiBootPlacement) {
+  std::string root = std::string(1, keyLetter) + ":/";
+  if (!multibootDirectory.empty() && multiBootPlacement)
+    root += multibootDirectory + "/";
+  return root;
+}
+
+std::string TransferDriver::ScriptCall(const std::string& creation, char sourceLetter, char keyLetter,
+                                       const std::string& multibootDirectory, bool multiBootPlacement) {
+  std::string call = creation + " " + sourceLetter + ": " + keyLetter + ":";
+  if (!multibootDirectory.empty() && multiBootPlacement)
+    call += " " + multibootDirectory;
+  return call;
+}
+
+bool TransferDriver::Transfer(char keyLetter, bool multiBootPlacement) {
+  keyLetter_ = keyLetter;
+  if (source_.isImage)
+    return TransferImage(keyLetter, multiBootPlacement);
+  return TransferDrive(keyLetter, multiBootPlacement);
+}
+
+bool TransferDriver::TransferImage(char keyLetter, bool multiBootPlacement) {
+  kind_ = TransferProgress::Kind::Image;
+  const std::string root = ImageRoot(keyLetter, source_.multiboot_directory, multiBootPlacement);
+  // A key that filled up or a file that could not be written leaves the
+  // image incomplete; the key must not then be called a success.
+  if (source_.image.extract("/", root.c_str(), &extraction_) != Common::Filesystem::Ok)
+    Interrupted();
+  RunCommands(root);
+  return true;
+}
+
+void TransferDriver::RunCommands(const std::string& imageRoot) {
+  using Common::string;
+  Common::SharedPtr<Common::XmlNode> tree = source_.LoadCommandFile();
+  if (!tree->hasChild("filesystem_commands"))
+    return;
+  const string root(imageRoot.c_str());
+  // A path may only name something of this image: joined to the key's path
+  // as written, "../img2" or "C:\" would reach another image or the system.
+  auto inside = [](const string& path) { return MediumPaths::staysInside(path.c_str()); };
+  for (const auto& command : tree->getChild("filesystem_commands")->getChildren()) {
+    const string& name = command->getName();
+    if ((name == "copy" || name == "move") && command->hasAttribute("source") && command->hasAttribute("destination")) {
+      const string from = command->getAttribute("source");
+      const string to = command->getAttribute("destination");
+      if (!inside(from) || !inside(to))
+        continue;
+      Common::Filesystem::copy(root + from, root + to);
+      if (name == "move")
+        Common::Filesystem::removeTree(root + from);
+    } else if (name == "delete" && command->hasAttribute("target")) {
+      const string target = command->getAttribute("target");
+      if (inside(target))
+        Common::Filesystem::removeTree(root + target);
+    }
+    // Anything else, "execute" among it, is recognised by doing nothing.
+  }
+}
+
+bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
+  const char sourceLetter = source_.driveLetter;
+  const int64_t discBytes = volumes_.UsedBytes(sourceLetter);
+  discBytes_ = discBytes;
+  keyBytesBefore_ = volumes_.UsedBytes(keyLetter);
+  kind_ = TransferProgress::Kind::Drive;
+
+  const std::string call =
+      ScriptCall(source_.creation, sourceLetter, keyLetter, source_.multiboot_directory, multiBootPlacement);
+  // The cancel handler reads the id on the page's thread while this one runs.
+  auto started = [this](uint32_t processId) { std::atomic_ref<uint32_t>(source_.scriptProcessId).store(processId); };
+  int startError = 0;
+  host_.setBusyCursor(true);
+  const bool ran = scripts_.run(call, started, startError);
+  host_.setBusyCursor(false);
+  if (!ran) {
+    host_.showSystemMessage(startError);
+    // Nothing was copied: the key is formatted but empty, not created.
+    Interrupted();
+  }
+
+  // The script's exit code says nothing reliable; what it left on the key does.
+  const int64_t keyBytes = volumes_.UsedBytes(keyLetter);
+  if (keyBytes < discBytes && discBytes - keyBytes >= CompletenessLimit)
+    Interrupted();
+  host_.showMessage(CompletedMessage, TransferHost::Icon::Information);
+  return true;
+}
+
+void TransferDriver::Interrupted() {
+  host_.showMessage(InterruptedMessage, TransferHost::Icon::Error);
+  host_.endProcess(-1);
+}
+
+TransferProgress TransferDriver::Progress() {
+  TransferProgress progress;
+  progress.kind = kind_;
+  if (progress.kind == TransferProgress::Kind::Image) {
+    progress.filesTotal = extraction_.totalFiles;
+    progress.filesDone = extraction_.filesDone;
+    progress.bytesTotal = extraction_.totalBytes;
+    progress.bytesDone = extraction_.bytesDone;
+  } else if (progress.kind == TransferProgress::Kind::Drive) {
+    const int64_t disc = discBytes_;
+    const int64_t added = volumes_.UsedBytes(keyLetter_) - keyBytesBefore_;
+    progress.bytesTotal = disc > 0 ? static_cast<uint64_t>(disc) : 0;
+    progress.bytesDone = added > 0 ? static_cast<uint64_t>(added) : 0;
+  }
+  return progress;
+}

@@ -1,0 +1,141 @@
+// Making the key when Next is pressed on the format/copy page: for a new key
+// the format and the boot loader, then the boot menu where the source shares
+// a key with others, then the transfer of the content. The work runs on two
+// workers, one after the other; this thread drives the steps and, while the
+// transfer runs, keeps the window alive so that Cancel works.
+#include "wizard/format.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "transfer/transfer_driver.h"
+#include "wizard/wizard97.h"
+
+namespace {
+
+// How often the bytes on the key are measured while a creation script runs.
+constexpr auto DriveMeasureInterval = std::chrono::milliseconds(250);
+
+} // namespace
+
+int32_t CFormat::OnWizardNext() {
+  CWizard97& sheet = Sheet();
+  WizardHost& host = sheet.Host();
+  sheet.SetButtons(0);
+  sheet.EnableBackNext(false);
+  sheet.EnableCancel(false);
+  host.setBusyCursor(true);
+
+  if (sheet.taskMode == CreateKey)
+    FormatKey();
+
+  copyInProgress = true;
+  sheet.EnableCancel(true);
+  PrepareBootMenu();
+  Controls().setText(Control::Status, sheet.Text(Text::Copying));
+  Controls().openClip(Control::Animation, Resource::CopyClip);
+  Controls().playClip(Control::Animation);
+  TransferContent();
+  Controls().stopClip(Control::Animation);
+  Controls().closeClip(Control::Animation);
+  copyInProgress = false;
+
+  sheet.Push(Page::FormatCopy);
+  sheet.EnableBackNext(true);
+  sheet.SetButtons(CWizard97::Back | CWizard97::Next);
+  host.setBusyCursor(false);
+  return Page::Complete;
+}
+
+void CFormat::FormatKey() {
+  CWizard97& sheet = Sheet();
+  WizardHost& host = sheet.Host();
+  TargetKey& key = sheet.targetKey;
+  Controls().setText(Control::Status, sheet.Text(Text::Formatting));
+  key.Reopen();
+  key.Close();
+  // This thread waits without handling anything: nothing may touch the key
+  // while it is formatted.
+  host.startWorker([&sheet, &host, &key] {
+        // A key for several images has its label in each image's menu entry.
+        const SourceMedia& source = sheet.source;
+        if (!key.Format(source.multiboot_support ? std::string() : source.volume_label)) {
+          sheet.Message(Text::FormatFailed, MessageIcon::Error);
+          host.endProcess(-1);
+        }
+      })
+      ->wait();
+  key.Reopen();
+  key.Close();
+
+  Controls().setText(Control::Status, sheet.Text(Text::MakingBootable));
+  // A key without its boot loader does not start: it must not be called made.
+  // The installer has shown its own message, if it has one.
+  if (!key.InstallBootLoader()) {
+    sheet.Message(Text::CopyInterrupted, MessageIcon::Error);
+    host.endProcess(-1);
+  }
+}
+
+void CFormat::PrepareBootMenu() {
+  CWizard97& sheet = Sheet();
+  const SourceMedia& source = sheet.source;
+  if (!source.multiboot_support)
+    return;
+  if (sheet.taskMode == CreateKey)
+    sheet.targetKey.InstallMultiBootFiles();
+  sheet.targetKey.AddBootMenuEntry(source.multiboot_directory, source.title, source.multiboot_config_filename,
+                                   sheet.taskMode, source.timeout_value);
+}
+
+void CFormat::TransferContent() {
+  CWizard97& sheet = Sheet();
+  TransferDriver driver(sheet.source, sheet.ForTransfer(), sheet.Services().scripts, sheet.Services().volumes);
+  const char letter = sheet.targetKey.Letter();
+  std::unique_ptr<WorkerThread> worker = sheet.Host().startWorker([&driver, letter] { driver.Transfer(letter, true); });
+  WatchTransfer(driver, *worker);
+}
+
+// Waits for the transfer a millisecond at a time, handling one of the
+// window's messages between waits, and tells the host how far it has come.
+void CFormat::WatchTransfer(TransferDriver& driver, WorkerThread& worker) {
+  WizardHost& host = Sheet().Host();
+  TransferProgress reported;
+  auto lastMeasure = std::chrono::steady_clock::now() - DriveMeasureInterval;
+  auto report = [&](bool force) {
+    // A CD/DVD's progress is a measurement of the key: not every millisecond.
+    const auto now = std::chrono::steady_clock::now();
+    if (!force && reported.kind == TransferProgress::Kind::Drive && now - lastMeasure < DriveMeasureInterval)
+      return;
+    lastMeasure = now;
+    const TransferProgress progress = driver.Progress();
+    if (progress == reported)
+      return;
+    reported = progress;
+    host.transferProgress(progress);
+  };
+  while (!worker.waitFor(1)) {
+    report(false);
+    host.dispatchOnePendingMessage();
+  }
+  report(true);
+}
+
+bool CFormat::OnCancel() {
+  CWizard97& sheet = Sheet();
+  WizardHost& host = sheet.Host();
+  if (!copyInProgress)
+    host.endProcess(-1);
+  Controls().stopClip(Control::Animation);
+  const MessageAnswer answer = sheet.Message(Text::StillCopying, MessageIcon::Warning, MessageButtons::YesNoCancel);
+  if (answer != MessageAnswer::Yes) {
+    // The transfer goes on, and so does the wizard.
+    Controls().playClip(Control::Animation);
+    return false;
+  }
+  // A creation script and what it started would go on writing to the key
+  // after the program has gone.
+  if (!sheet.source.isImage)
+    sheet.Services().scripts.killTree(std::atomic_ref<uint32_t>(sheet.source.scriptProcessId).load());
+  host.endProcess(-1);
+}

@@ -1,0 +1,110 @@
+#pragma once
+// What the wizard asks of the program that shows it. The core decides every
+// step, check, message and exit code; a host only shows pages and buttons,
+// answers message boxes and supplies the few services that belong to a
+// window system or a process: the busy cursor, the file browser, the message
+// queue, worker threads, the readme viewer and the end of the process.
+//
+// A host for tests keeps all of it in memory, answers message boxes as the
+// test says and records how the process would have ended.
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "transfer/transfer_progress.h"
+#include "wizard/page_controls.h"
+#include "wizard/ui_language.h"
+
+enum class MessageIcon { Error, Warning, Information };
+enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+// The three wizard buttons and Cancel, as the sheet has set them.
+struct SheetButtons {
+  bool back = false;
+  bool next = false;
+  bool finish = false;
+  bool cancel = true;
+};
+
+// The open-file dialog of the select-media page.
+struct FileBrowserRequest {
+  std::string initialDirectory;
+  // Pairs of shown name and pattern, each part ended by "|", the list ended
+  // by one more "|".
+  std::string filter;
+  std::string defaultExtension;
+  // The chosen file must exist, and so must its path; the read-only box is
+  // hidden; overwriting would be asked about.
+};
+
+// A thread running one piece of the wizard's work.
+class WorkerThread {
+public:
+  // Waits for the work to end: a worker never outlives its owner.
+  virtual ~WorkerThread() = default;
+  // Waits at most `milliseconds` for the work to end; true once it has.
+  virtual bool waitFor(uint32_t milliseconds) = 0;
+  // Waits for the end of the work, handling nothing meanwhile.
+  virtual void wait() = 0;
+};
+
+class WizardHost {
+public:
+  virtual ~WizardHost() = default;
+
+  // The language of the dialogs and messages.
+  virtual UiLanguage language() = 0;
+
+  // The controls of a page, made from its dialog template the first time
+  // the page is shown.
+  virtual PageControls& pageControls(int32_t templateNumber) = 0;
+  // The sheet shows another page, or other buttons.
+  virtual void pageShown(int32_t templateNumber) = 0;
+  virtual void buttonsChanged(const SheetButtons& buttons) = 0;
+  // The wizard has ended normally (Finish, or Cancel while nothing needs the
+  // process to die): the host closes its window and its loop returns this.
+  virtual void wizardClosed(int exitCode) = 0;
+  // Asks for the wizard to be closed as by its close box, once the handler
+  // running now has returned.
+  virtual void postCloseRequest() = 0;
+
+  // A message box owned by the main window, captioned with the application's
+  // title unless `caption` names another. May be called from any thread.
+  virtual MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
+                                    const char* caption = nullptr) = 0;
+  // The system's text for an error code in a box without owner, captioned
+  // "Error" (string 160), with the information icon: a program did not start.
+  virtual void showSystemMessage(int systemError) = 0;
+  // The busy cursor; counted, so nested uses need as many offs as ons.
+  virtual void setBusyCursor(bool busy) = 0;
+  // Ends the process at once with this exit code. Never returns: a host
+  // that did would let the wizard go on past its end, so that is stopped here.
+  [[noreturn]] void endProcess(int exitCode) {
+    endProcessNow(exitCode);
+    std::abort();
+  }
+
+  // Takes at most one pending message of the calling thread's windows and
+  // dispatches it; false when none was waiting.
+  virtual bool dispatchOnePendingMessage() = 0;
+  // Starts `work` on a thread of its own at normal priority.
+  virtual std::unique_ptr<WorkerThread> startWorker(std::function<void()> work) = 0;
+
+  // The system's open-file dialog; true with the full path of the chosen
+  // file, false when the user cancelled.
+  virtual bool browseForFile(const FileBrowserRequest& request, std::string& path) = 0;
+  // Opens a text file in the system's text viewer without waiting for it;
+  // false with the system's error code when the viewer could not be started.
+  virtual bool startReadmeViewer(const std::string& path, int& systemError) = 0;
+
+  // What the transfer has done so far, reported from the page's thread while
+  // it runs, for a host that shows a progress bar.
+  virtual void transferProgress(const TransferProgress& progress) { (void)progress; }
+
+protected:
+  virtual void endProcessNow(int exitCode) = 0;
+};

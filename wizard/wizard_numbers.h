@@ -1,0 +1,89 @@
+#pragma once
+// The numbers the wizard's pages are known by: dialog templates (which is
+// what transitions return and the page history holds), controls, string
+// table entries and the other resources the pages use.
+
+#include <cstdint>
+
+namespace Page {
+constexpr int32_t Splash = 119;
+constexpr int32_t Licence = 173;
+constexpr int32_t Task = 174;
+constexpr int32_t InsertMedia = 106;
+constexpr int32_t SelectMedia = 109;
+constexpr int32_t FormatCopy = 115;
+constexpr int32_t Complete = 108;
+} // namespace Page
+
+// What a next or back handler returns besides a template number.
+namespace Target {
+constexpr int32_t NextInOrder = 0;
+constexpr int32_t Stay = -1;
+} // namespace Target
+
+namespace Control {
+// Licence page.
+constexpr int32_t LicenceText = 1046;
+constexpr int32_t Agree = 1072;
+constexpr int32_t Disagree = 1073;
+// Task page.
+constexpr int32_t CreateKeyTask = 1090;
+constexpr int32_t AddImageTask = 1092;
+// Insert-media page.
+constexpr int32_t Caution = 1074;
+// Select-media page.
+constexpr int32_t SourceChoice = 1051;
+constexpr int32_t DriveSource = 1093;
+constexpr int32_t DriveLabel = 1053;
+constexpr int32_t DriveList = 1052;
+constexpr int32_t RescanSource = 1065;
+constexpr int32_t FileSource = 1094;
+constexpr int32_t FileLabel = 1097;
+constexpr int32_t ImagePath = 1095;
+constexpr int32_t Browse = 1096;
+constexpr int32_t KeyChoice = 1009;
+constexpr int32_t KeyLabel = 1010;
+constexpr int32_t KeyList = 1007;
+constexpr int32_t RescanTarget = 1064;
+constexpr int32_t SelectionNote = 1068;
+// Format/copy page.
+constexpr int32_t ProductLine = 1069;
+constexpr int32_t Warning = 1075;
+constexpr int32_t Status = 1056;
+constexpr int32_t Animation = 1071;
+// Complete page.
+constexpr int32_t Result = 1070;
+constexpr int32_t ViewReadme = 1058;
+constexpr int32_t ViewLog = 1067;
+} // namespace Control
+
+namespace Text {
+constexpr uint32_t SheetCaption = 106;
+constexpr uint32_t NoSupportedDisc = 107;
+constexpr uint32_t NoKey = 108;
+constexpr uint32_t KeyTooSmall = 109;
+constexpr uint32_t LicenceMissing = 110;
+constexpr uint32_t FormatFailed = 116;
+constexpr uint32_t Copying = 117;
+constexpr uint32_t WillBeCreated = 118;
+constexpr uint32_t CreatedSuccessfully = 119;
+constexpr uint32_t NotEnoughFreeSpace = 120;
+constexpr uint32_t NoMultipleImages = 121;
+constexpr uint32_t NotAMultiImageKey = 122;
+constexpr uint32_t ImageAlreadyOnKey = 123;
+constexpr uint32_t NoImageFile = 124;
+constexpr uint32_t ImageUnreadableWithCode = 125;
+constexpr uint32_t NoCreationFromImage = 126;
+constexpr uint32_t ImageDamaged = 127;
+constexpr uint32_t Formatting = 157;
+constexpr uint32_t MakingBootable = 158;
+constexpr uint32_t ErrorCaption = 160;
+constexpr uint32_t StillCopying = 176;
+constexpr uint32_t CopyInterrupted = 177;
+constexpr uint32_t CopyCompleted = 178;
+constexpr uint32_t FileTooLargeForKey = 179;
+} // namespace Text
+
+namespace Resource {
+constexpr int32_t CopyClip = 170;
+} // namespace Resource
