@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/posix/key_drives.h"
 #include "platform/posix/mounts.h"
+#include "platform/program_directory.h"
 #include "tests/devices/key_fakes.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/made_system_root.h"
@@ -218,8 +219,11 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
   Platform::closeFile(menu);
   const std::string entry = "\nLABEL img1\nMENU LABEL Tarnwick Boot Test 1.0\nKERNEL vesamenu.c32\n"
                             "APPEND img1/img1.cfg mainmenu.cfg\n\nTIMEOUT 300\nONTIMEOUT img1\n";
-  ASSERT_GE(text.size(), entry.size());
-  EXPECT_EQ(text.substr(text.size() - entry.size()), entry);
+  // The template as it ships, then the entry: nothing of the template lost
+  // on the way.
+  std::string shipped = TestSupport::readWholeFile(fs::path(Platform::programDirectory()) / "syslinux.cfg");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_EQ(text, shipped + entry);
 
   std::printf("format: %.2f s, installer: %.2f s, menu files: %.2f s\n", formatSeconds, installerSeconds, menuSeconds);
   RecordProperty("format_seconds", std::to_string(formatSeconds));
