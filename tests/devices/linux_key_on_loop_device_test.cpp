@@ -26,6 +26,7 @@
 #include <memory>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -289,6 +290,63 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
       EXPECT_TRUE(imageState(images[i]) == before[i]) << images[i];
     Platform::releaseDrives();
   }
+}
+
+// The program's own mounts go with the key they were of, and all of them
+// when the program ends, however it ends normally.
+TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
+  PresentedDisk& disk = present("sdx", 600 * MiB, Transport::UsbStorage, 0x0C);
+  ASSERT_EQ(TestSupport::run("mkfs.fat -F 32 " + disk.partition->node() + " >/dev/null"), 0);
+  Platform::DeviceNumber partition = disk.partition->number();
+
+  {
+    TargetKey key(host);
+    key.FindKeys();
+    ASSERT_EQ(Platform::mountsOf(partition).size(), 1u);
+    root->removeDisk("sdx");
+    key.FindKeys();
+    EXPECT_EQ(KeyFakes::keyLetters(key), "");
+    EXPECT_TRUE(Platform::mountsOf(partition).empty());
+    Platform::releaseDrives();
+  }
+
+  // Back again, found by a program that then ends without a word.
+  root->addDisk({"sdx",
+                 disk.disk->number(),
+                 600 * MiB,
+                 Transport::UsbStorage,
+                 true,
+                 "Tarnwick",
+                 "Loop Key",
+                 {{1, partition, partitionStart, 600 * MiB - partitionStart * 512}}});
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t program = fork();
+  if (program == 0) {
+    close(report[0]);
+    KeyFakes::Host quiet;
+    TargetKey key(quiet);
+    key.FindKeys();
+    std::string run = fs::path(Platform::driveTableLocation()).parent_path().string();
+    std::string line = std::to_string(Platform::mountsOf(partition).size()) + " " + run;
+    if (write(report[1], line.data(), line.size()) < 0)
+      _exit(2);
+    close(report[1]);
+    std::exit(0);
+  }
+  close(report[1]);
+  char buffer[4096];
+  ssize_t n = read(report[0], buffer, sizeof buffer);
+  close(report[0]);
+  int status = 0;
+  waitpid(program, &status, 0);
+  ASSERT_GT(n, 0);
+  std::string line(buffer, static_cast<size_t>(n));
+  EXPECT_EQ(line.substr(0, 2), "1 ") << "the program had mounted the key";
+  std::string run = line.substr(2);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Platform::mountsOf(partition).empty());
+  EXPECT_FALSE(fs::exists(run)) << run;
 }
 
 // Watches device nodes for any opening for writing and any write.
