@@ -3,9 +3,10 @@
 
 #include "media/source_media.h"
 
+#include "common/base/read_file.h"
 #include "common/copy/filesystem.h"
 #include "common/xml/parse_xml.h"
-#include "common/base/read_file.h"
+#include "common/xml/xml_document_limit.h"
 #include "platform/program_directory.h"
 
 std::string SourceMedia::OverridePath(const std::string& productId) {
@@ -22,7 +23,7 @@ Common::SharedPtr<Common::XmlNode> SourceMedia::LoadCommandFile(const std::strin
   // Only image sources carry commands; for a drive the image is not open and
   // nothing is read, which gives the empty tree.
   Common::string text;
-  image.readFile(Common::string(path.empty() ? DefinitionFile : path.c_str()), text);
+  ReadImageDocument(path.empty() ? DefinitionFile : path, text);
   Common::SharedPtr<Common::XmlNode> tree(new Common::XmlNode("root"));
   Common::parseXml(text, tree);
 
@@ -32,8 +33,10 @@ Common::SharedPtr<Common::XmlNode> SourceMedia::LoadCommandFile(const std::strin
     Common::string productId = tree->getChild("product_id")->getText();
     Common::string overridePath(OverridePath(productId.c_str()).c_str());
     if (!overridePath.empty() && Common::Filesystem::isFile(overridePath)) {
+      // An override that cannot be read, or is too large to be one, replaces
+      // the commands with none, as an empty file would.
       Common::string overrideText;
-      Common::Filesystem::readFile(overridePath, overrideText);
+      Common::Filesystem::readFileUpTo(overridePath, MaxXmlDocumentBytes, overrideText);
       Common::SharedPtr<Common::XmlNode> replacement(new Common::XmlNode("root"));
       Common::parseXml(overrideText, replacement);
       tree = replacement;

@@ -82,7 +82,8 @@ bool SourceMedia::ReadDefinitionFile(const std::string& path) {
   std::string overrideMark = std::string("\\") + OverrideFolder + "\\";
   if (isImage && path.find(overrideMark) == std::string::npos) {
     Common::string bytes;
-    image.readFile(Common::string(path.c_str()), bytes);
+    if (!ReadImageDocument(path, bytes))
+      return false;
     TemporaryFile temporary("xml", false);
     loadPath = temporary.path().c_str();
     if (loadPath.empty())

@@ -402,6 +402,37 @@ TEST(SourceMedia, ADefinitionCopiedOutOnlyInPartIsUnreadable) {
 }
 #endif
 
+// A definition is a few KB; files past 1 MiB are refused by their size
+// before they are read, from an image, a drive or the override folder.
+TEST(SourceMedia, DefinitionsPastOneMebibyteAreNotRead) {
+  TestSupport::TempDir temporary;
+  ScopedEnvironment tmp("TMP", temporary.str());
+  SourceMedia media;
+  media.SelectImage(openImage("media_huge_def.iso"));
+  EXPECT_TRUE(media.IsSupported());
+  EXPECT_FALSE(media.LoadDefinition());
+  EXPECT_EQ(media.product_id, "");
+  EXPECT_TRUE(fs::is_empty(temporary.path())); // nothing was copied out
+  Common::SharedPtr<Common::XmlNode> commands = media.LoadCommandFile();
+  EXPECT_FALSE(commands->hasChild("filesystem_commands"));
+  EXPECT_FALSE(commands->hasChild("product_id"));
+
+  const std::string padding = "<!--" + std::string(1024 * 1024, '-') + "-->";
+  DriveDefinition drive(definition("<version>1</version>") + padding);
+  EXPECT_FALSE(drive.result);
+  EXPECT_EQ(drive.media.version, "");
+
+  const std::string id = "tarnwick-huge-override-test";
+  OverrideFile override(id, definition("<version>2</version>") + padding);
+  TestSupport::TempDir dir;
+  SourceMedia overridden;
+  overridden.SelectDrive('E');
+  overridden.definitionPath =
+      dir.write("usbcreator.xml", definition("<version>1</version><product_id>" + id + "</product_id>")).string();
+  EXPECT_FALSE(overridden.LoadDefinition());
+  EXPECT_EQ(overridden.version, "1"); // the medium's values stay
+}
+
 TEST(SourceMedia, OverrideFileReplacesEveryValue) {
   const std::string id = "tarnwick-override-definition-test";
   OverrideFile override(id, definition("<name><name_xlate lang='en'>Override</name_xlate></name>"));
