@@ -11,6 +11,7 @@ packages=(
   xorriso genisoimage libarchive-tools p7zip-full isolinux syslinux-common
   libjpeg-turbo-progs
   clang-format
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   time
 )
 
