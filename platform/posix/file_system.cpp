@@ -155,6 +155,9 @@ File* openFile(const char* path, OpenMode mode) {
     // in-kernel range copy refuses; each file has one writer here.
     flags |= O_WRONLY | O_CREAT;
     break;
+  case OpenMode::CreateNew:
+    flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    break;
   }
   int descriptor;
   do

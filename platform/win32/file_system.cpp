@@ -1,7 +1,8 @@
 #include "platform/file_system.h"
 
 #include <cstdio>
-#include <share.h>
+#include <fcntl.h>
+#include <io.h>
 #include <vector>
 #include <windows.h>
 
@@ -83,20 +84,55 @@ bool copyFile(const char* source, const char* destination) { return CopyFileA(so
 void setNormalAttributes(const char* path) { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
 
 File* openFile(const char* path, OpenMode mode) {
-  if (mode == OpenMode::AppendExisting) {
-    // "r+" never creates; others may read but not write while we append.
-    FILE* stream = _fsopen(path, "r+b", _SH_DENYWR);
-    if (!stream)
-      return nullptr;
-    if (_fseeki64(stream, 0, SEEK_END) != 0) {
-      std::fclose(stream);
-      return nullptr;
-    }
-    return new File{stream};
+  // The system's own call, so that each mode gets exactly its disposition
+  // (the runtime's fopen has none for "only when new" or "only when there");
+  // the handle then becomes a runtime stream for the buffered calls below.
+  DWORD access = GENERIC_WRITE;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD disposition = CREATE_ALWAYS;
+  int flags = _O_WRONLY;
+  const char* streamMode = "wb";
+  switch (mode) {
+  case OpenMode::Read:
+    access = GENERIC_READ;
+    disposition = OPEN_EXISTING;
+    flags = _O_RDONLY;
+    streamMode = "rb";
+    break;
+  case OpenMode::Truncate:
+    break;
+  case OpenMode::Append:
+    disposition = OPEN_ALWAYS;
+    flags |= _O_APPEND;
+    streamMode = "ab";
+    break;
+  case OpenMode::AppendExisting:
+    // Others may read but not write while we append.
+    share = FILE_SHARE_READ;
+    disposition = OPEN_EXISTING;
+    flags |= _O_APPEND;
+    streamMode = "ab";
+    break;
+  case OpenMode::CreateNew:
+    disposition = CREATE_NEW;
+    break;
   }
-  const char* modes[] = {"rb", "wb", "ab"};
-  FILE* stream = std::fopen(path, modes[static_cast<int>(mode)]);
-  return stream ? new File{stream} : nullptr;
+  HANDLE handle = CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(descriptor, streamMode);
+  if (!stream) {
+    _close(descriptor);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  return new File{stream};
 }
 
 int64_t fileLength(File* file) {

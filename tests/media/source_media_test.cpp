@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -345,7 +348,7 @@ TEST(SourceMedia, ShiftJisDefinitionGivesUtf8Names) {
   EXPECT_EQ(euc.media.version, "");
 }
 
-TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
+TEST(SourceMedia, ImageDefinitionIsReadThroughATemporaryCopyThatIsRemoved) {
   PrivateProgramDirectory program; // no override file for the image's product
   TestSupport::TempDir temporary;
   ScopedEnvironment tmp("TMP", temporary.str());
@@ -361,19 +364,14 @@ TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
   EXPECT_EQ(media.timeout_value, "50");
   EXPECT_EQ(media.volume_label, "IMAGE7");
 
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::directory_iterator(temporary.path()))
-    left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].extension(), ".xml");
-  EXPECT_EQ(left[0].filename().string().rfind("file", 0), 0u);
-  EXPECT_NE(TestSupport::readWholeFile(left[0]).find("<product_id>tarnwick-media-image-test</product_id>"),
-            std::string::npos);
+  // Nothing reads the copy afterwards, so none is left behind.
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
 
   // Reading the definition of an image without one fails and changes nothing.
   media.SelectImage(openImage("media_plain.iso"));
   EXPECT_FALSE(media.LoadDefinition());
   EXPECT_EQ(media.volume_label, "IMAGE7");
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
 }
 
 #ifndef _WIN32
@@ -399,6 +397,7 @@ TEST(SourceMedia, ADefinitionCopiedOutOnlyInPartIsUnreadable) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(media.volume_label, "kept");
   EXPECT_EQ(media.product_id, "");
+  EXPECT_TRUE(fs::is_empty(temporary.path())) << "the part written is removed";
 }
 #endif
 
@@ -539,7 +538,7 @@ TEST(SourceMedia, OverrideFileReplacesTheCommands) {
   EXPECT_EQ(str((*commands.begin())->getAttribute("target")), "only");
 }
 
-TEST(TemporaryFile, NamesAFreshFileInTheTemporaryFolder) {
+TEST(TemporaryFile, MakesAFreshFileInTheTemporaryFolder) {
   TestSupport::TempDir temporary;
   ScopedEnvironment tmp("TMP", temporary.str());
   std::string first;
@@ -553,15 +552,57 @@ TEST(TemporaryFile, NamesAFreshFileInTheTemporaryFolder) {
     EXPECT_EQ(fs::path(first).filename().string().rfind("file", 0), 0u);
     EXPECT_EQ(fs::path(str(b.path())).extension(), "");
     EXPECT_NE(fs::path(str(b.path())).stem(), fs::path(first).stem());
-    EXPECT_FALSE(fs::exists(first)); // only a name
-    std::ofstream(first) << "kept";
+    EXPECT_TRUE(fs::is_regular_file(first)); // made, empty, under the name given
+    EXPECT_EQ(fs::file_size(first), 0u);
+    EXPECT_TRUE(a.write("kept", 4));
+    EXPECT_FALSE(a.write("again", 5)) << "written once";
   }
-  EXPECT_TRUE(fs::exists(first));
+  EXPECT_EQ(TestSupport::readWholeFile(first), "kept");
   std::string second;
   {
     TemporaryFile c("txt", true);
     second = str(c.path());
-    std::ofstream(second) << "removed";
+    EXPECT_TRUE(fs::exists(second));
   }
   EXPECT_FALSE(fs::exists(second));
 }
+
+#ifndef _WIN32
+// Someone who can guess the next name plants a link under it, pointing at a
+// file of the user's; here every name the next file could get is planted.
+// The file is made under another name and the user's file stays as it was.
+TEST(TemporaryFile, APlantedLinkIsNeverWrittenThrough) {
+  TestSupport::TempDir temporary;
+  TestSupport::TempDir elsewhere;
+  ScopedEnvironment tmp("TMP", temporary.str());
+  const fs::path victim = elsewhere.write("victim", "precious");
+
+  // Names are "file", the process id and a serial number in hex, four hex
+  // digits of chance, the extension.
+  std::string probe;
+  {
+    TemporaryFile learn("xml", true);
+    probe = fs::path(str(learn.path())).stem().string();
+  }
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "file%x", static_cast<unsigned>(getpid()));
+  ASSERT_EQ(probe.rfind(pid, 0), 0u) << probe;
+  const unsigned serial = std::stoul(probe.substr(std::strlen(pid), probe.size() - std::strlen(pid) - 4), nullptr, 16);
+  for (unsigned chance = 0; chance <= 0xFFFF; ++chance) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%x%04x.xml", pid, serial + 1, chance);
+    fs::create_symlink(victim, temporary.path() / name);
+  }
+
+  std::string made;
+  {
+    TemporaryFile file("xml", false);
+    made = str(file.path());
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(file.write("<evil/>", 7));
+  }
+  EXPECT_FALSE(fs::is_symlink(made));
+  EXPECT_EQ(TestSupport::readWholeFile(made), "<evil/>");
+  EXPECT_EQ(TestSupport::readWholeFile(victim), "precious");
+}
+#endif

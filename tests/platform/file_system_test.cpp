@@ -118,7 +118,8 @@ TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
   TestSupport::TempDir dir;
   dir.write("inside/kept.txt", "kept");
   const std::string path = (dir.path() / "inside").string();
-  for (OpenMode mode : {OpenMode::Read, OpenMode::Truncate, OpenMode::Append, OpenMode::AppendExisting}) {
+  for (OpenMode mode :
+       {OpenMode::Read, OpenMode::Truncate, OpenMode::Append, OpenMode::AppendExisting, OpenMode::CreateNew}) {
     Platform::setLastSystemError(0);
     Platform::File* file = Platform::openFile(path.c_str(), mode);
     EXPECT_EQ(file, nullptr) << static_cast<int>(mode);
@@ -128,6 +129,37 @@ TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
   }
   EXPECT_EQ(TestSupport::readWholeFile(dir.path() / "inside" / "kept.txt"), "kept");
   EXPECT_FALSE(Platform::deleteFile(path.c_str()));
+}
+
+// A name that anything has already is never opened for a new file: not a
+// file, and not a link someone planted, wherever it points.
+TEST(PlatformFile, CreateNewOnlyMakesWhatIsNotThere) {
+  TestSupport::TempDir dir;
+  const std::string fresh = (dir.path() / "fresh.xml").string();
+  ASSERT_TRUE(writeAll(fresh, OpenMode::CreateNew, "new"));
+  EXPECT_EQ(TestSupport::readWholeFile(fresh), "new");
+
+  std::vector<std::string> taken = {fresh};
+#ifndef _WIN32
+  const auto victim = dir.write("victim", "precious");
+  std::filesystem::create_symlink(victim, dir.path() / "link.xml");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.xml");
+  taken.push_back((dir.path() / "link.xml").string());
+  taken.push_back((dir.path() / "dangling.xml").string());
+#endif
+  for (const std::string& path : taken) {
+    Platform::setLastSystemError(0);
+    Platform::File* file = Platform::openFile(path.c_str(), OpenMode::CreateNew);
+    EXPECT_EQ(file, nullptr) << path;
+    if (file)
+      Platform::closeFile(file);
+    EXPECT_NE(Platform::lastSystemError(), 0) << path;
+  }
+  EXPECT_EQ(TestSupport::readWholeFile(fresh), "new");
+#ifndef _WIN32
+  EXPECT_EQ(TestSupport::readWholeFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+#endif
 }
 
 TEST(PlatformFile, LengthIsTheSizeAndNeverZeroForFailure) {
