@@ -4,6 +4,7 @@
 #include "media/temporary_file.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
+#include "platform/system_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
@@ -20,7 +21,9 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <cerrno>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -398,6 +401,44 @@ TEST(SourceMedia, ADefinitionCopiedOutOnlyInPartIsUnreadable) {
   EXPECT_EQ(media.volume_label, "kept");
   EXPECT_EQ(media.product_id, "");
   EXPECT_TRUE(fs::is_empty(temporary.path())) << "the part written is removed";
+}
+#endif
+
+#ifndef _WIN32
+// A FIFO where the definition, the override file or the image should be is
+// refused at once, as a file that cannot be read; before, each open waited
+// for someone to open the FIFO's other end.
+TEST(SourceMedia, FifosAreRefusedWithoutWaiting) {
+  TestSupport::TempDir dir;
+  const std::string fifo = (dir.path() / "usbcreator.xml").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  SourceMedia drive;
+  drive.SelectDrive('E');
+  drive.definitionPath = fifo;
+  drive.version = "kept";
+  EXPECT_FALSE(drive.LoadDefinition());
+  EXPECT_EQ(drive.version, "kept");
+
+  const std::string id = "tarnwick-fifo-override-test";
+  PrivateProgramDirectory program;
+  fs::create_directories(program.path() / SourceMedia::OverrideFolder);
+  ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / (id + ".xml")).c_str(), 0600), 0);
+  SourceMedia overridden;
+  overridden.SelectDrive('E');
+  overridden.definitionPath =
+      dir.write("medium.xml", definition("<version>1</version><product_id>" + id + "</product_id>")).string();
+  EXPECT_FALSE(overridden.LoadDefinition());
+  EXPECT_EQ(overridden.version, "1"); // the medium's values stay
+  // The commands of an image whose override is a FIFO stay the image's own.
+  ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / "tarnwick-media-image-test.xml").c_str(), 0600), 0);
+  SourceMedia fromImage;
+  fromImage.SelectImage(openImage("media_def.iso"));
+  EXPECT_EQ(fromImage.LoadCommandFile()->getChild("filesystem_commands")->getChildren().size(), 4u);
+
+  Common::IsoImage image{Common::string(fifo.c_str())};
+  EXPECT_FALSE(image.valid());
+  EXPECT_NE(image.failure().find(Platform::systemErrorText(ENODEV)), std::string::npos) << image.failure();
 }
 #endif
 
