@@ -88,6 +88,21 @@ struct DriveDefinition {
 
 std::string definition(const std::string& body) { return "<cd_definition>" + body + "</cd_definition>"; }
 
+// A source on drive E whose definition has version 1 and the product id
+// given, loaded with the override for that id.
+struct MediumOfProduct {
+  explicit MediumOfProduct(const std::string& productId) {
+    media.SelectDrive('E');
+    media.definitionPath =
+        dir.write("usbcreator.xml", definition("<version>1</version><product_id>" + productId + "</product_id>"))
+            .string();
+    loaded = media.LoadDefinition();
+  }
+  TestSupport::TempDir dir;
+  SourceMedia media;
+  bool loaded;
+};
+
 // Points "the program's directory" at a fresh directory for the life of the
 // object, so that what one test puts beside the program no other test sees,
 // even when CTest runs them at once.
@@ -424,12 +439,9 @@ TEST(SourceMedia, FifosAreRefusedWithoutWaiting) {
   PrivateProgramDirectory program;
   fs::create_directories(program.path() / SourceMedia::OverrideFolder);
   ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / (id + ".xml")).c_str(), 0600), 0);
-  SourceMedia overridden;
-  overridden.SelectDrive('E');
-  overridden.definitionPath =
-      dir.write("medium.xml", definition("<version>1</version><product_id>" + id + "</product_id>")).string();
-  EXPECT_FALSE(overridden.LoadDefinition());
-  EXPECT_EQ(overridden.version, "1"); // the medium's values stay
+  MediumOfProduct overridden(id);
+  EXPECT_FALSE(overridden.loaded);
+  EXPECT_EQ(overridden.media.version, "1"); // the medium's values stay
   // The commands of an image whose override is a FIFO stay the image's own.
   ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / "tarnwick-media-image-test.xml").c_str(), 0600), 0);
   SourceMedia fromImage;
@@ -464,13 +476,9 @@ TEST(SourceMedia, DefinitionsPastOneMebibyteAreNotRead) {
 
   const std::string id = "tarnwick-huge-override-test";
   OverrideFile override(id, definition("<version>2</version>") + padding);
-  TestSupport::TempDir dir;
-  SourceMedia overridden;
-  overridden.SelectDrive('E');
-  overridden.definitionPath =
-      dir.write("usbcreator.xml", definition("<version>1</version><product_id>" + id + "</product_id>")).string();
-  EXPECT_FALSE(overridden.LoadDefinition());
-  EXPECT_EQ(overridden.version, "1"); // the medium's values stay
+  MediumOfProduct overridden(id);
+  EXPECT_FALSE(overridden.loaded);
+  EXPECT_EQ(overridden.media.version, "1"); // the medium's values stay
 }
 
 TEST(SourceMedia, OverrideFileReplacesEveryValue) {
