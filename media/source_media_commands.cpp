@@ -8,13 +8,15 @@
 #include "common/xml/parse_xml.h"
 #include "common/xml/xml_document_limit.h"
 #include "platform/program_directory.h"
+#include "platform/reserved_device_name.h"
 
 std::string SourceMedia::OverridePath(const std::string& productId) {
   // The id comes from the medium. It may only name a file inside the override
   // folder: with a separator or a drive colon it could point anywhere on the
-  // machine, so such an id has no override file.
+  // machine, so such an id has no override file. Nor has an id that is a
+  // device's name ("CON", "aux.x"): on Windows its file is the device.
   if (productId.empty() || productId.find_first_of("\\/:") != std::string::npos ||
-      productId.find('\0') != std::string::npos)
+      productId.find('\0') != std::string::npos || Platform::isReservedDeviceName(productId.c_str(), productId.size()))
     return std::string();
   return Platform::programDirectory() + "\\" + OverrideFolder + "\\" + productId + ".xml";
 }

@@ -1,4 +1,5 @@
 #include "platform/file_system.h"
+#include "platform/win32/literal_path.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -39,7 +40,7 @@ bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
 } // namespace
 
 bool fileAttributes(const char* path, bool& directory) {
-  DWORD attributes = GetFileAttributesA(path);
+  DWORD attributes = GetFileAttributesA(systemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return false;
   directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -47,7 +48,7 @@ bool fileAttributes(const char* path, bool& directory) {
 }
 
 DirectorySearch* findFirstEntry(const char* directory, DirectoryEntry& entry) {
-  std::string pattern = directory;
+  std::string pattern = systemPath(directory);
   if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/'))
     pattern += '\\';
   pattern += '*';
@@ -73,15 +74,17 @@ void findClose(DirectorySearch* search) {
   delete search;
 }
 
-bool createDirectory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+bool createDirectory(const char* path) { return CreateDirectoryA(systemPath(path).c_str(), nullptr) != 0; }
 
-bool removeDirectory(const char* path) { return RemoveDirectoryA(path) != 0; }
+bool removeDirectory(const char* path) { return RemoveDirectoryA(systemPath(path).c_str()) != 0; }
 
-bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+bool deleteFile(const char* path) { return DeleteFileA(systemPath(path).c_str()) != 0; }
 
-bool copyFile(const char* source, const char* destination) { return CopyFileA(source, destination, FALSE) != 0; }
+bool copyFile(const char* source, const char* destination) {
+  return CopyFileA(systemPath(source).c_str(), systemPath(destination).c_str(), FALSE) != 0;
+}
 
-void setNormalAttributes(const char* path) { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
+void setNormalAttributes(const char* path) { SetFileAttributesA(systemPath(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 File* openFile(const char* path, OpenMode mode) {
   // The system's own call, so that each mode gets exactly its disposition
@@ -117,7 +120,8 @@ File* openFile(const char* path, OpenMode mode) {
     disposition = CREATE_NEW;
     break;
   }
-  HANDLE handle = CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle =
+      CreateFileA(systemPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
   int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);

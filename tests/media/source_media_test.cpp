@@ -3,6 +3,7 @@
 #include "common/iso/iso_image.h"
 #include "media/temporary_file.h"
 #include "platform/drive_table.h"
+#include "platform/file_system.h"
 #include "platform/program_directory.h"
 #include "platform/system_error.h"
 #include "tests/support/fixtures.h"
@@ -544,6 +545,32 @@ TEST(SourceMedia, ProductIdCannotLeaveTheOverrideFolder) {
     EXPECT_EQ(SourceMedia::OverridePath(crafted), "") << crafted;
   }
   EXPECT_NE(SourceMedia::OverridePath(id), "");
+}
+
+// On Windows the file "CON.xml" is the console: reading an override of that
+// name would wait on it. An id that is a device's name has no override, even
+// where a file of that name stands in the folder.
+TEST(SourceMedia, AProductIdThatNamesADeviceHasNoOverride) {
+  PrivateProgramDirectory program;
+  fs::create_directories(program.path() / SourceMedia::OverrideFolder);
+  for (const std::string id : {"CON", "aux", "Nul.x", "com1", "LPT9"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(SourceMedia::OverridePath(id), "");
+    // Written through the door, which makes a real file of any name.
+    const std::string file = (program.path() / SourceMedia::OverrideFolder / (id + ".xml")).string();
+    Platform::File* written = Platform::openFile(file.c_str(), Platform::OpenMode::Truncate);
+    ASSERT_NE(written, nullptr);
+    const std::string replaced = definition("<name><name_xlate lang='en'>Override</name_xlate></name>");
+    Platform::writeFile(written, replaced.data(), replaced.size());
+    Platform::closeFile(written);
+
+    MediumOfProduct medium(id);
+    EXPECT_TRUE(medium.loaded);
+    EXPECT_EQ(medium.media.version, "1");
+    EXPECT_TRUE(Platform::deleteFile(file.c_str()));
+  }
+  EXPECT_NE(SourceMedia::OverridePath("console"), "");
+  EXPECT_NE(SourceMedia::OverridePath("com10"), "");
 }
 
 TEST(SourceMedia, CommandsComeFromTheImage) {
