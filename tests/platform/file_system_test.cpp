@@ -329,10 +329,8 @@ TEST(PlatformFile, AFifoIsRefusedWithoutWaiting) {
     OpenMode mode;
     int error;
   } cases[] = {
-      {OpenMode::Read, ENODEV},
-      {OpenMode::Truncate, ENXIO},
-      {OpenMode::Append, ENXIO},
-      {OpenMode::CreateNew, EEXIST},
+      {OpenMode::Read, ENODEV},          {OpenMode::Truncate, ENXIO},   {OpenMode::Append, ENXIO},
+      {OpenMode::AppendExisting, ENXIO}, {OpenMode::CreateNew, EEXIST},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mode));
