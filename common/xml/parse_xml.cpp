@@ -19,27 +19,28 @@ string part(const string& s, uint64_t from, uint64_t to) {
   return string(s.c_str() + from, to - from);
 }
 
-bool endsWith(const std::string& text, const char* tail, size_t tailLength) {
-  return text.size() >= tailLength && text.compare(text.size() - tailLength, tailLength, tail, tailLength) == 0;
+// Whether the first `kept` bytes of `text` end with `tail`.
+bool keptEndsWith(const std::string& text, size_t kept, const char* tail, size_t tailLength) {
+  return kept >= tailLength && text.compare(kept - tailLength, tailLength, tail, tailLength) == 0;
 }
 
-// Each cut below is one pass that copies what stays and skips what goes. Cut
-// one at a time from a copy of the whole document, a file of many short
-// comments or markers costs the square of its length.
+// Each cut below is one pass over the text that moves what stays towards its
+// start, in place: what is kept never runs ahead of what is read. Cut one at
+// a time from a copy of the whole document, a file of many short comments
+// or markers costs the square of its length.
 
 // Comments, each from its "<!--" to the first "-->" that follows the "<!" (so
 // "<!-->" is a whole comment), one never closed to the end of the text. A
 // "<!--" that the cut itself brings together opens a comment too: an opening
 // is looked for in what is kept, as it grows.
-std::string cutComments(const std::string& text) {
-  std::string kept;
-  kept.reserve(text.size());
+void cutComments(std::string& text) {
+  size_t kept = 0;
   size_t i = 0;
   while (i < text.size()) {
-    kept += text[i++];
-    if (!endsWith(kept, "<!--", 4))
+    text[kept++] = text[i++];
+    if (!keptEndsWith(text, kept, "<!--", 4))
       continue;
-    kept.resize(kept.size() - 4);
+    kept -= 4;
     if (i < text.size() && text[i] == '>') {
       i += 1;
     } else if (i + 1 < text.size() && text[i] == '-' && text[i + 1] == '>') {
@@ -49,24 +50,23 @@ std::string cutComments(const std::string& text) {
       i = close == std::string::npos ? text.size() : close + 3;
     }
   }
-  return kept;
+  text.resize(kept);
 }
 
 // Every `marker`, looked for from where the last one was cut: a marker that
 // the cut brings together is cut too when it begins there or later.
-std::string cutMarker(const std::string& text, const char* marker) {
+void cutMarker(std::string& text, const char* marker) {
   const size_t length = std::strlen(marker);
-  std::string kept;
-  kept.reserve(text.size());
+  size_t kept = 0;
   size_t lastCut = 0;
-  for (char c : text) {
-    kept += c;
-    if (kept.size() >= lastCut + length && endsWith(kept, marker, length)) {
-      kept.resize(kept.size() - length);
-      lastCut = kept.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[kept++] = text[i];
+    if (kept >= lastCut + length && keptEndsWith(text, kept, marker, length)) {
+      kept -= length;
+      lastCut = kept;
     }
   }
-  return kept;
+  text.resize(kept);
 }
 
 // The declaration, up to the first "?>" anywhere; then comments; then CDATA
@@ -76,7 +76,9 @@ string cutDeclarationCommentsAndCdata(const string& text) {
   size_t declarationEnd = work.find("?>");
   if (declarationEnd != std::string::npos)
     work.erase(0, declarationEnd + 2);
-  work = cutMarker(cutMarker(cutComments(work), "<![CDATA["), "]]>");
+  cutComments(work);
+  cutMarker(work, "<![CDATA[");
+  cutMarker(work, "]]>");
   return string(work.data(), work.size());
 }
 
