@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -13,36 +12,16 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The bytes extraction would write, adding up every file of every folder the
-// way it walks them.
-uint64_t bytesToWrite(Common::IsoImage& image) {
-  uint64_t total = 0;
-  for (const auto& entry : image.pathMap) {
-    if (!entry.second->isDirectory())
-      continue;
-    Common::string folder(entry.first.c_str(), entry.first.length());
-    for (const Common::string& name : image.listFiles(folder))
-      if (const Common::IsoDirectoryRecord* record = image.find(folder + name))
-        total += record->dataLength;
-  }
-  for (const Common::string& name : image.listFiles(Common::string()))
-    if (const Common::IsoDirectoryRecord* record = image.find(name))
-      total += record->dataLength;
-  return total;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string imagePath = FuzzSupport::writeImage(data, size);
   Common::IsoImage image{Common::string(imagePath.c_str())};
   if (!image.valid())
     return 0;
   // Records may all point at the same data, so a small image can ask for
-  // gigabytes; past what a run here may write, the image is left alone.
-  if (bytesToWrite(image) > (64u << 20))
+  // gigabytes, and the work folder is in memory, whose free space
+  // extraction would take as room to fill: past what a run here may write,
+  // the image is left alone.
+  if (image.totalFileBytes(Common::string("")) > (64u << 20))
     return 0;
 
   const fs::path work = FuzzSupport::workDirectory();
