@@ -10,10 +10,23 @@ if(TARGET tarnwick_expat)
   return()
 endif()
 
+# Expat declares its entity-expansion limits only to code that defines XML_DTD,
+# and has them only when built with DTD support (2.4 and later). The reader
+# sets the limits when they are declared.
 if(NOT WIN32)
   find_package(EXPAT REQUIRED)
   add_library(tarnwick_expat INTERFACE)
   target_link_libraries(tarnwick_expat INTERFACE EXPAT::EXPAT)
+  include(CheckSymbolExists)
+  set(CMAKE_REQUIRED_DEFINITIONS -DXML_DTD=1)
+  set(CMAKE_REQUIRED_LIBRARIES EXPAT::EXPAT)
+  check_symbol_exists(XML_SetBillionLaughsAttackProtectionMaximumAmplification expat.h
+                      TARNWICK_EXPAT_HAS_AMPLIFICATION_LIMIT)
+  unset(CMAKE_REQUIRED_DEFINITIONS)
+  unset(CMAKE_REQUIRED_LIBRARIES)
+  if(TARNWICK_EXPAT_HAS_AMPLIFICATION_LIMIT)
+    target_compile_definitions(tarnwick_expat INTERFACE XML_DTD=1)
+  endif()
   return()
 endif()
 
@@ -41,6 +54,7 @@ ExternalProject_Add(
              -DEXPAT_BUILD_TESTS=OFF
              -DEXPAT_BUILD_DOCS=OFF
              -DEXPAT_BUILD_PKGCONFIG=OFF
+             -DEXPAT_DTD=ON
              -DEXPAT_RELEASE_POSTFIX=
   # The library is named libexpat on Windows whatever the prefix; give it
   # one fixed name so the imported target can point at it.
@@ -52,5 +66,5 @@ file(MAKE_DIRECTORY ${expat_prefix}/include)
 add_library(tarnwick_expat STATIC IMPORTED GLOBAL)
 set_target_properties(tarnwick_expat PROPERTIES IMPORTED_LOCATION ${expat_library}
                                                 INTERFACE_INCLUDE_DIRECTORIES ${expat_prefix}/include
-                                                INTERFACE_COMPILE_DEFINITIONS XML_STATIC)
+                                                INTERFACE_COMPILE_DEFINITIONS "XML_STATIC;XML_DTD=1")
 add_dependencies(tarnwick_expat expat_build)

@@ -1,5 +1,6 @@
 #include "media/source_media.h"
 
+#include "common/xml/xml_document_limit.h"
 #include "platform/ascii.h"
 #include "platform/file_system.h"
 
@@ -33,4 +34,13 @@ bool SourceMedia::ExistsOnSource(const std::string& path) {
     return image.isFile(Common::string(path.c_str()));
   bool directory = false;
   return !path.empty() && Platform::fileAttributes(path.c_str(), directory) && !directory;
+}
+
+bool SourceMedia::ReadImageDocument(const std::string& path, Common::string& out) {
+  // The size is the record's word, so a file too large for a document is
+  // refused before any of its bytes are read.
+  const Common::IsoDirectoryRecord* record = image.find(Common::string(path.c_str()));
+  if (!record || record->dataLength > MaxXmlDocumentBytes)
+    return false;
+  return image.readRecord(*record, out);
 }

@@ -96,6 +96,9 @@ private:
   // True when the path exists on the source (inside the image for an image
   // source) and is not a directory.
   bool ExistsOnSource(const std::string& path);
+  // A definition or command file inside the image, whole; false when it is
+  // not there, cannot be read, or is larger than any real one could be.
+  bool ReadImageDocument(const std::string& path, Common::string& out);
   void ReadValues(CVrxXMLReader& reader, const char* language);
   std::string AbsolutePath(const std::string& text) const;
   std::string CreationPath(const std::string& text) const;

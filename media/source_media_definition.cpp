@@ -3,7 +3,6 @@
 #include "media/source_media.h"
 #include "platform/ascii.h"
 
-#include "common/base/output_stream_to_file.h"
 #include "common/xml/vrx_xml_reader.h"
 #include "media/temporary_file.h"
 #include "platform/environment.h"
@@ -11,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -74,23 +74,22 @@ bool SourceMedia::ReadDefinitionFile(const std::string& path) {
     language = "en";
 
   // The reader takes files on disk, so a definition inside an image is
-  // written out to a temporary file first. It is left there afterwards. A
+  // written out to a temporary file first, and removed once read: nothing
+  // reads it afterwards, and each run would otherwise leave one behind. A
   // copy that could not be written whole (a full temporary folder) is not
   // read: a cut definition would give wrong values, so it counts as a file
   // that cannot be read.
   std::string loadPath = path;
   std::string overrideMark = std::string("\\") + OverrideFolder + "\\";
+  std::unique_ptr<TemporaryFile> copy;
   if (isImage && path.find(overrideMark) == std::string::npos) {
     Common::string bytes;
-    image.readFile(Common::string(path.c_str()), bytes);
-    TemporaryFile temporary("xml", false);
-    loadPath = temporary.path().c_str();
-    if (loadPath.empty())
+    if (!ReadImageDocument(path, bytes))
       return false;
-    const bool append = false;
-    Common::OutputStreamToFile out(loadPath.c_str(), append);
-    const uint64_t length = bytes.length();
-    if (!out.write(bytes.c_str(), length))
+    const bool deleteWhenDestroyed = true;
+    copy = std::make_unique<TemporaryFile>("xml", deleteWhenDestroyed);
+    loadPath = copy->path().c_str();
+    if (loadPath.empty() || !copy->write(bytes.c_str(), bytes.length()))
       return false;
   }
 

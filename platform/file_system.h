@@ -51,6 +51,11 @@ enum class OpenMode {
   // An existing file only, never created, writing after its last byte;
   // where the system can, nobody else may write it while it is open.
   AppendExisting,
+  // Created, writing, only when nothing of that name exists: not a file, not
+  // a directory, not a link (which is never followed, even one that points
+  // nowhere). For files whose name others could guess, such as temporary
+  // ones: what someone planted there is never opened.
+  CreateNew,
 };
 File* openFile(const char* path, OpenMode mode);
 // Size of an open file in bytes (for a block device, the device's size); -1

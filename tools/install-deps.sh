@@ -11,6 +11,7 @@ packages=(
   xorriso genisoimage libarchive-tools p7zip-full isolinux syslinux-common
   libjpeg-turbo-progs
   clang-format
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
   time
 )
 # What makes and checks a key on Linux, taken without the packages they only

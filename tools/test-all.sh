@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native, sanitizer and Windows builds,
-# and runs every test of each (the Windows one under Wine).
+# and runs every test of each (the Windows one under Wine); then runs each
+# fuzz target for TARNWICK_FUZZ_SECONDS (default 60) in a build of its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -61,9 +62,14 @@ wine cmd /c exit >/dev/null 2>&1 </dev/null
 run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake
 wineserver -k >/dev/null 2>&1 || true
 
+echo "=== fuzz"
+./fuzz/run.sh "${TARNWICK_FUZZ_SECONDS:-60}" 2>&1 | tee build/fuzz.run.log
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+summary[fuzz]=$(grep -E '^fuzz: ' build/fuzz.run.log | tail -1 | sed 's/^fuzz: //')
+
 echo
 echo "=== summary"
-for name in native sanitizer wine; do
+for name in native sanitizer wine fuzz; do
   printf '%-10s %s\n' "$name:" "${summary[$name]:-not run}"
 done
 exit $status

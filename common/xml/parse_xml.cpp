@@ -1,5 +1,8 @@
 #include "common/xml/parse_xml.h"
 
+#include <cstring>
+#include <string>
+
 namespace Common {
 
 namespace {
@@ -16,26 +19,67 @@ string part(const string& s, uint64_t from, uint64_t to) {
   return string(s.c_str() + from, to - from);
 }
 
-string cutDeclarationCommentsAndCdata(const string& text) {
-  string work = text;
-  uint64_t declarationEnd = work.find("?>");
-  if (declarationEnd != string::npos)
-    work = work.substr(declarationEnd + 2, work.length() - declarationEnd - 2);
+// Whether the first `kept` bytes of `text` end with `tail`.
+bool keptEndsWith(const std::string& text, size_t kept, const char* tail, size_t tailLength) {
+  return kept >= tailLength && text.compare(kept - tailLength, tailLength, tail, tailLength) == 0;
+}
 
-  for (;;) {
-    uint64_t open = work.find("<!--");
-    if (open == string::npos)
-      break;
-    uint64_t close = work.find("-->", open);
-    // A comment that is never closed runs to the end of the document; cutting
-    // any less would leave its opening behind and the loop would not end.
-    uint64_t cut = close == string::npos ? work.length() - open : close + 3 - open;
-    work.replace(open, cut, string());
+// Each cut below is one pass over the text that moves what stays towards its
+// start, in place: what is kept never runs ahead of what is read. Cut one at
+// a time from a copy of the whole document, a file of many short comments
+// or markers costs the square of its length.
+
+// Comments, each from its "<!--" to the first "-->" that follows the "<!" (so
+// "<!-->" is a whole comment), one never closed to the end of the text. A
+// "<!--" that the cut itself brings together opens a comment too: an opening
+// is looked for in what is kept, as it grows.
+void cutComments(std::string& text) {
+  size_t kept = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    text[kept++] = text[i++];
+    if (!keptEndsWith(text, kept, "<!--", 4))
+      continue;
+    kept -= 4;
+    if (i < text.size() && text[i] == '>') {
+      i += 1;
+    } else if (i + 1 < text.size() && text[i] == '-' && text[i + 1] == '>') {
+      i += 2;
+    } else {
+      size_t close = text.find("-->", i);
+      i = close == std::string::npos ? text.size() : close + 3;
+    }
   }
+  text.resize(kept);
+}
 
-  work.replaceAll("<![CDATA[", string());
-  work.replaceAll("]]>", string());
-  return work;
+// Every `marker`, looked for from where the last one was cut: a marker that
+// the cut brings together is cut too when it begins there or later.
+void cutMarker(std::string& text, const char* marker) {
+  const size_t length = std::strlen(marker);
+  size_t kept = 0;
+  size_t lastCut = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    text[kept++] = text[i];
+    if (kept >= lastCut + length && keptEndsWith(text, kept, marker, length)) {
+      kept -= length;
+      lastCut = kept;
+    }
+  }
+  text.resize(kept);
+}
+
+// The declaration, up to the first "?>" anywhere; then comments; then CDATA
+// markers, the section's text staying in place.
+string cutDeclarationCommentsAndCdata(const string& text) {
+  std::string work(text.c_str(), text.length());
+  size_t declarationEnd = work.find("?>");
+  if (declarationEnd != std::string::npos)
+    work.erase(0, declarationEnd + 2);
+  cutComments(work);
+  cutMarker(work, "<![CDATA[");
+  cutMarker(work, "]]>");
+  return string(work.data(), work.size());
 }
 
 class Scanner {

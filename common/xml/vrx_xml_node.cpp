@@ -16,7 +16,7 @@ char* copyText(const char* bytes, size_t count) {
 } // namespace
 
 CVrxXMLNode::CVrxXMLNode(int kind, const char* name, const char** attributes)
-    : kind_(kind), name_(copyText(name, std::strlen(name))), attributes_(nullptr), text_(nullptr),
+    : kind_(kind), name_(copyText(name, std::strlen(name))), attributes_(nullptr), hasText_(false),
       nextSibling_(nullptr), firstChild_(nullptr), parent_(nullptr) {
   if (attributes && attributes[0]) {
     size_t count = 0;
@@ -49,7 +49,6 @@ CVrxXMLNode::~CVrxXMLNode() {
     node->firstChild_ = node->nextSibling_ = nullptr;
     delete node;
   }
-  delete[] text_;
   if (attributes_) {
     for (char** a = attributes_; *a; ++a)
       delete[] * a;
@@ -68,24 +67,13 @@ const char* CVrxXMLNode::GetAttribute(const char* name) const {
 }
 
 void CVrxXMLNode::SetText(const char* bytes, size_t count) {
-  char* copy = copyText(bytes, count);
-  delete[] text_;
-  text_ = copy;
+  text_.assign(bytes, count);
+  hasText_ = true;
 }
 
 void CVrxXMLNode::AppendText(const char* bytes, size_t count) {
-  if (!text_) {
-    SetText(bytes, count);
-    return;
-  }
-  size_t old = std::strlen(text_);
-  char* joined = new char[old + count + 1];
-  std::memcpy(joined, text_, old);
-  if (count)
-    std::memcpy(joined + old, bytes, count);
-  joined[old + count] = '\0';
-  delete[] text_;
-  text_ = joined;
+  text_.append(bytes, count);
+  hasText_ = true;
 }
 
 void CVrxXMLNode::LinkChild(CVrxXMLNode* child) {
@@ -107,6 +95,6 @@ bool CVrxXMLNode::LinkAsOnlyFirstChild(CVrxXMLNode* child) {
 
 const char* CVrxXMLNode::GetElementText() const {
   if (firstChild_ && firstChild_->kind_ == Text)
-    return firstChild_->text_;
+    return firstChild_->GetText();
   return nullptr;
 }

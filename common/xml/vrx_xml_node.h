@@ -4,6 +4,7 @@
 // and its next sibling, and so the whole tree below and after it.
 
 #include <cstddef>
+#include <string>
 
 class CVrxXMLNode {
 public:
@@ -19,11 +20,14 @@ public:
   int GetKind() const { return kind_; }
   const char* GetName() const { return name_; }
   // Null for elements and for text nodes that received no bytes.
-  const char* GetText() const { return text_; }
+  const char* GetText() const { return hasText_ ? text_.c_str() : nullptr; }
   // The value of the first attribute of that exact name, or null.
   const char* GetAttribute(const char* name) const;
   // Stores a NUL-terminated copy of `count` bytes, replacing the old text.
   void SetText(const char* bytes, size_t count);
+  // Adds `count` bytes after the text. The parser hands a value over in many
+  // small pieces (a line, a reference's replacement), so this costs only the
+  // bytes added, not the text already there.
   void AppendText(const char* bytes, size_t count);
 
   CVrxXMLNode* GetFirstChild() const { return firstChild_; }
@@ -46,7 +50,8 @@ private:
   int kind_;
   char* name_;
   char** attributes_;
-  char* text_;
+  std::string text_;
+  bool hasText_;
   CVrxXMLNode* nextSibling_;
   CVrxXMLNode* firstChild_;
   CVrxXMLNode* parent_;

@@ -1,34 +1,28 @@
 #include "common/xml/vrx_xml_reader.h"
 
+#include "common/base/read_file.h"
 #include "common/xml/vrx_xml_parse_state.h"
+#include "common/xml/xml_document_limit.h"
 #include "platform/ascii.h"
-#include "platform/file_system.h"
 #include "platform/user_locale.h"
 
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <expat.h>
-#include <string>
 
 namespace {
 
-// The file's size, then that many bytes; a file that turns out shorter than
-// its size is a read failure rather than half a document.
-bool readWhole(Platform::File* file, std::string& out) {
-  int64_t size = Platform::fileLength(file);
-  // Expat takes one int-sized buffer; nothing near that size is a definition.
-  if (size < 0 || size > INT_MAX)
-    return false;
-  out.assign(static_cast<size_t>(size), '\0');
-  size_t done = 0;
-  while (done < out.size()) {
-    int64_t n = Platform::readFile(file, &out[done], out.size() - done);
-    if (n <= 0)
-      return false;
-    done += static_cast<uint64_t>(n);
-  }
-  return true;
+// Entity expansion: a real definition expands a few predefined references
+// and nothing more. Past the size we read documents up to, the parser stops
+// a document whose expanded text grows past ten times the bytes it has read,
+// so a short file of nested entities cannot hand us megabytes of text.
+void boundEntityExpansion(XML_Parser parser) {
+#if defined(XML_DTD) && (XML_MAJOR_VERSION > 2 || (XML_MAJOR_VERSION == 2 && XML_MINOR_VERSION >= 4))
+  XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, MaxXmlDocumentBytes);
+  XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, 10.0f);
+#else
+  (void)parser;
+#endif
 }
 
 } // namespace
@@ -56,15 +50,17 @@ int CVrxXMLReader::LoadFile(const char* path) {
   Reset();
   if (!root_)
     return NoRoot;
-  Platform::File* file = Platform::openFile(path, Platform::OpenMode::Read);
-  if (!file)
+  Common::string bytes;
+  switch (Common::Filesystem::readFileUpTo(Common::string(path), MaxXmlDocumentBytes, bytes)) {
+  case Common::Filesystem::BoundedRead::Done:
+    break;
+  case Common::Filesystem::BoundedRead::NotOpened:
     return CannotOpen;
-  std::string bytes;
-  bool read = readWhole(file, bytes);
-  Platform::closeFile(file);
-  if (!read)
+  case Common::Filesystem::BoundedRead::TooLarge:
+  case Common::Filesystem::BoundedRead::ReadFailed:
     return CannotRead;
-  if (!Parse(bytes.data(), bytes.size()))
+  }
+  if (!Parse(bytes.c_str(), bytes.length()))
     return NotWellFormed;
   loaded_ = true;
   return Ok;
@@ -79,6 +75,7 @@ bool CVrxXMLReader::Parse(const char* buffer, size_t size) {
     return false;
   VrxXmlParseState state(root_);
   VrxXmlParseState::install(parser, state);
+  boundEntityExpansion(parser);
   bool parsed = XML_Parse(parser, buffer, static_cast<int>(size), 1) == XML_STATUS_OK;
   XML_ParserFree(parser);
   return parsed;

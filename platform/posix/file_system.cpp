@@ -2,6 +2,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
+#include "platform/posix/open_without_blocking.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -224,7 +225,7 @@ File* openFile(const char* path, OpenMode mode) {
   std::string host;
   if (!hostPath(path, host))
     return nullptr;
-  int flags = O_CLOEXEC;
+  int flags = 0;
   switch (mode) {
   case OpenMode::Read:
     flags |= O_RDONLY;
@@ -241,11 +242,11 @@ File* openFile(const char* path, OpenMode mode) {
     // in-kernel range copy refuses; each file has one writer here.
     flags |= O_WRONLY | O_CREAT;
     break;
+  case OpenMode::CreateNew:
+    flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    break;
   }
-  int descriptor;
-  do
-    descriptor = open(host.c_str(), flags, 0666);
-  while (descriptor < 0 && errno == EINTR);
+  int descriptor = openWithoutBlocking(host.c_str(), flags);
   if (descriptor < 0)
     return nullptr;
   // Reading a directory opens here but not on Windows, where a directory is

@@ -9,6 +9,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
+#include "platform/posix/open_without_blocking.h"
 
 namespace Platform {
 
@@ -22,7 +23,7 @@ bool MappedFile::open(const char* path) {
   std::string host;
   if (!hostPath(path, host))
     return false;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = openWithoutBlocking(host.c_str(), O_RDONLY);
   if (fd < 0)
     return false;
   struct stat info;

@@ -1,6 +1,7 @@
 #include "platform/temporary_name.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -28,24 +29,28 @@ std::string chooseDirectory(const char* wanted) {
 
 } // namespace
 
-bool temporaryFileName(const char* directory, const char* prefix, std::string& out) {
+File* createTemporaryFile(const char* directory, const char* prefix, const char* extension, std::string& path) {
   static std::atomic<unsigned> serial{0};
   std::string folder = chooseDirectory(directory);
   if (folder.size() > 1 && folder.back() == '/')
     folder.pop_back();
+  std::string suffix = extension && *extension ? std::string(".") + extension : std::string();
   std::random_device entropy;
   for (int attempt = 0; attempt < 1000; ++attempt) {
     char unique[40];
     std::snprintf(unique, sizeof unique, "%x%x%04x", static_cast<unsigned>(getpid()), serial++,
                   static_cast<unsigned>(entropy() & 0xFFFF));
-    std::string candidate = folder + "/" + prefix + unique;
-    struct stat info;
-    if (lstat(candidate.c_str(), &info) != 0) {
-      out = candidate;
-      return true;
+    std::string candidate = folder + "/" + prefix + unique + suffix;
+    if (File* file = openFile(candidate.c_str(), OpenMode::CreateNew)) {
+      path = candidate;
+      return file;
     }
+    // Something has that name (perhaps a link someone planted): another
+    // name. Any other failure would only repeat.
+    if (errno != EEXIST)
+      return nullptr;
   }
-  return false;
+  return nullptr;
 }
 
 } // namespace Platform

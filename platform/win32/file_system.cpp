@@ -1,7 +1,9 @@
 #include "platform/file_system.h"
+#include "platform/win32/literal_path.h"
 
 #include <cstdio>
-#include <share.h>
+#include <fcntl.h>
+#include <io.h>
 #include <vector>
 #include <windows.h>
 
@@ -38,7 +40,7 @@ bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
 } // namespace
 
 bool fileAttributes(const char* path, bool& directory) {
-  DWORD attributes = GetFileAttributesA(path);
+  DWORD attributes = GetFileAttributesA(systemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return false;
   directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -46,7 +48,7 @@ bool fileAttributes(const char* path, bool& directory) {
 }
 
 DirectorySearch* findFirstEntry(const char* directory, DirectoryEntry& entry) {
-  std::string pattern = directory;
+  std::string pattern = systemPath(directory);
   if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/'))
     pattern += '\\';
   pattern += '*';
@@ -72,31 +74,69 @@ void findClose(DirectorySearch* search) {
   delete search;
 }
 
-bool createDirectory(const char* path) { return CreateDirectoryA(path, nullptr) != 0; }
+bool createDirectory(const char* path) { return CreateDirectoryA(systemPath(path).c_str(), nullptr) != 0; }
 
-bool removeDirectory(const char* path) { return RemoveDirectoryA(path) != 0; }
+bool removeDirectory(const char* path) { return RemoveDirectoryA(systemPath(path).c_str()) != 0; }
 
-bool deleteFile(const char* path) { return DeleteFileA(path) != 0; }
+bool deleteFile(const char* path) { return DeleteFileA(systemPath(path).c_str()) != 0; }
 
-bool copyFile(const char* source, const char* destination) { return CopyFileA(source, destination, FALSE) != 0; }
+bool copyFile(const char* source, const char* destination) {
+  return CopyFileA(systemPath(source).c_str(), systemPath(destination).c_str(), FALSE) != 0;
+}
 
-void setNormalAttributes(const char* path) { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); }
+void setNormalAttributes(const char* path) { SetFileAttributesA(systemPath(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 File* openFile(const char* path, OpenMode mode) {
-  if (mode == OpenMode::AppendExisting) {
-    // "r+" never creates; others may read but not write while we append.
-    FILE* stream = _fsopen(path, "r+b", _SH_DENYWR);
-    if (!stream)
-      return nullptr;
-    if (_fseeki64(stream, 0, SEEK_END) != 0) {
-      std::fclose(stream);
-      return nullptr;
-    }
-    return new File{stream};
+  // The system's own call, so that each mode gets exactly its disposition
+  // (the runtime's fopen has none for "only when new" or "only when there");
+  // the handle then becomes a runtime stream for the buffered calls below.
+  DWORD access = GENERIC_WRITE;
+  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  DWORD disposition = CREATE_ALWAYS;
+  int flags = _O_WRONLY;
+  const char* streamMode = "wb";
+  switch (mode) {
+  case OpenMode::Read:
+    access = GENERIC_READ;
+    disposition = OPEN_EXISTING;
+    flags = _O_RDONLY;
+    streamMode = "rb";
+    break;
+  case OpenMode::Truncate:
+    break;
+  case OpenMode::Append:
+    disposition = OPEN_ALWAYS;
+    flags |= _O_APPEND;
+    streamMode = "ab";
+    break;
+  case OpenMode::AppendExisting:
+    // Others may read but not write while we append.
+    share = FILE_SHARE_READ;
+    disposition = OPEN_EXISTING;
+    flags |= _O_APPEND;
+    streamMode = "ab";
+    break;
+  case OpenMode::CreateNew:
+    disposition = CREATE_NEW;
+    break;
   }
-  const char* modes[] = {"rb", "wb", "ab"};
-  FILE* stream = std::fopen(path, modes[static_cast<int>(mode)]);
-  return stream ? new File{stream} : nullptr;
+  HANDLE handle =
+      CreateFileA(systemPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  FILE* stream = _fdopen(descriptor, streamMode);
+  if (!stream) {
+    _close(descriptor);
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return nullptr;
+  }
+  return new File{stream};
 }
 
 int64_t fileLength(File* file) {

@@ -1,4 +1,5 @@
 #include "platform/mapped_file.h"
+#include "platform/win32/literal_path.h"
 
 #include <windows.h>
 
@@ -16,7 +17,7 @@ MappedFile::~MappedFile() { close(); }
 
 bool MappedFile::open(const char* path) {
   close();
-  HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileA(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;

@@ -3,7 +3,9 @@
 #include "common/iso/iso_image.h"
 #include "media/temporary_file.h"
 #include "platform/drive_table.h"
+#include "platform/file_system.h"
 #include "platform/program_directory.h"
+#include "platform/system_error.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
@@ -11,14 +13,19 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <cerrno>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -81,6 +88,21 @@ struct DriveDefinition {
 };
 
 std::string definition(const std::string& body) { return "<cd_definition>" + body + "</cd_definition>"; }
+
+// A source on drive E whose definition has version 1 and the product id
+// given, loaded with the override for that id.
+struct MediumOfProduct {
+  explicit MediumOfProduct(const std::string& productId) {
+    media.SelectDrive('E');
+    media.definitionPath =
+        dir.write("usbcreator.xml", definition("<version>1</version><product_id>" + productId + "</product_id>"))
+            .string();
+    loaded = media.LoadDefinition();
+  }
+  TestSupport::TempDir dir;
+  SourceMedia media;
+  bool loaded;
+};
 
 // Points "the program's directory" at a fresh directory for the life of the
 // object, so that what one test puts beside the program no other test sees,
@@ -345,7 +367,7 @@ TEST(SourceMedia, ShiftJisDefinitionGivesUtf8Names) {
   EXPECT_EQ(euc.media.version, "");
 }
 
-TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
+TEST(SourceMedia, ImageDefinitionIsReadThroughATemporaryCopyThatIsRemoved) {
   PrivateProgramDirectory program; // no override file for the image's product
   TestSupport::TempDir temporary;
   ScopedEnvironment tmp("TMP", temporary.str());
@@ -361,19 +383,14 @@ TEST(SourceMedia, ImageDefinitionIsReadThroughALeftOverTemporaryFile) {
   EXPECT_EQ(media.timeout_value, "50");
   EXPECT_EQ(media.volume_label, "IMAGE7");
 
-  std::vector<fs::path> left;
-  for (const auto& entry : fs::directory_iterator(temporary.path()))
-    left.push_back(entry.path());
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].extension(), ".xml");
-  EXPECT_EQ(left[0].filename().string().rfind("file", 0), 0u);
-  EXPECT_NE(TestSupport::readWholeFile(left[0]).find("<product_id>tarnwick-media-image-test</product_id>"),
-            std::string::npos);
+  // Nothing reads the copy afterwards, so none is left behind.
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
 
   // Reading the definition of an image without one fails and changes nothing.
   media.SelectImage(openImage("media_plain.iso"));
   EXPECT_FALSE(media.LoadDefinition());
   EXPECT_EQ(media.volume_label, "IMAGE7");
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
 }
 
 #ifndef _WIN32
@@ -399,8 +416,71 @@ TEST(SourceMedia, ADefinitionCopiedOutOnlyInPartIsUnreadable) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(media.volume_label, "kept");
   EXPECT_EQ(media.product_id, "");
+  EXPECT_TRUE(fs::is_empty(temporary.path())) << "the part written is removed";
 }
 #endif
+
+#ifndef _WIN32
+// A FIFO where the definition, the override file or the image should be is
+// refused at once, as a file that cannot be read; before, each open waited
+// for someone to open the FIFO's other end.
+TEST(SourceMedia, FifosAreRefusedWithoutWaiting) {
+  TestSupport::TempDir dir;
+  const std::string fifo = (dir.path() / "usbcreator.xml").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  SourceMedia drive;
+  drive.SelectDrive('E');
+  drive.definitionPath = fifo;
+  drive.version = "kept";
+  EXPECT_FALSE(drive.LoadDefinition());
+  EXPECT_EQ(drive.version, "kept");
+
+  const std::string id = "tarnwick-fifo-override-test";
+  PrivateProgramDirectory program;
+  fs::create_directories(program.path() / SourceMedia::OverrideFolder);
+  ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / (id + ".xml")).c_str(), 0600), 0);
+  MediumOfProduct overridden(id);
+  EXPECT_FALSE(overridden.loaded);
+  EXPECT_EQ(overridden.media.version, "1"); // the medium's values stay
+  // The commands of an image whose override is a FIFO stay the image's own.
+  ASSERT_EQ(mkfifo((program.path() / SourceMedia::OverrideFolder / "tarnwick-media-image-test.xml").c_str(), 0600), 0);
+  SourceMedia fromImage;
+  fromImage.SelectImage(openImage("media_def.iso"));
+  EXPECT_EQ(fromImage.LoadCommandFile()->getChild("filesystem_commands")->getChildren().size(), 4u);
+
+  Common::IsoImage image{Common::string(fifo.c_str())};
+  EXPECT_FALSE(image.valid());
+  EXPECT_NE(image.failure().find(Platform::systemErrorText(ENODEV)), std::string::npos) << image.failure();
+}
+#endif
+
+// A definition is a few KB; files past 1 MiB are refused by their size
+// before they are read, from an image, a drive or the override folder.
+TEST(SourceMedia, DefinitionsPastOneMebibyteAreNotRead) {
+  TestSupport::TempDir temporary;
+  ScopedEnvironment tmp("TMP", temporary.str());
+  SourceMedia media;
+  media.SelectImage(openImage("media_huge_def.iso"));
+  EXPECT_TRUE(media.IsSupported());
+  EXPECT_FALSE(media.LoadDefinition());
+  EXPECT_EQ(media.product_id, "");
+  EXPECT_TRUE(fs::is_empty(temporary.path())); // nothing was copied out
+  Common::SharedPtr<Common::XmlNode> commands = media.LoadCommandFile();
+  EXPECT_FALSE(commands->hasChild("filesystem_commands"));
+  EXPECT_FALSE(commands->hasChild("product_id"));
+
+  const std::string padding = "<!--" + std::string(1024 * 1024, '-') + "-->";
+  DriveDefinition drive(definition("<version>1</version>") + padding);
+  EXPECT_FALSE(drive.result);
+  EXPECT_EQ(drive.media.version, "");
+
+  const std::string id = "tarnwick-huge-override-test";
+  OverrideFile override(id, definition("<version>2</version>") + padding);
+  MediumOfProduct overridden(id);
+  EXPECT_FALSE(overridden.loaded);
+  EXPECT_EQ(overridden.media.version, "1"); // the medium's values stay
+}
 
 TEST(SourceMedia, OverrideFileReplacesEveryValue) {
   const std::string id = "tarnwick-override-definition-test";
@@ -467,6 +547,32 @@ TEST(SourceMedia, ProductIdCannotLeaveTheOverrideFolder) {
   EXPECT_NE(SourceMedia::OverridePath(id), "");
 }
 
+// On Windows the file "CON.xml" is the console: reading an override of that
+// name would wait on it. An id that is a device's name has no override, even
+// where a file of that name stands in the folder.
+TEST(SourceMedia, AProductIdThatNamesADeviceHasNoOverride) {
+  PrivateProgramDirectory program;
+  fs::create_directories(program.path() / SourceMedia::OverrideFolder);
+  for (const std::string id : {"CON", "aux", "Nul.x", "com1", "LPT9"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(SourceMedia::OverridePath(id), "");
+    // Written through the door, which makes a real file of any name.
+    const std::string file = (program.path() / SourceMedia::OverrideFolder / (id + ".xml")).string();
+    Platform::File* written = Platform::openFile(file.c_str(), Platform::OpenMode::Truncate);
+    ASSERT_NE(written, nullptr);
+    const std::string replaced = definition("<name><name_xlate lang='en'>Override</name_xlate></name>");
+    Platform::writeFile(written, replaced.data(), replaced.size());
+    Platform::closeFile(written);
+
+    MediumOfProduct medium(id);
+    EXPECT_TRUE(medium.loaded);
+    EXPECT_EQ(medium.media.version, "1");
+    EXPECT_TRUE(Platform::deleteFile(file.c_str()));
+  }
+  EXPECT_NE(SourceMedia::OverridePath("console"), "");
+  EXPECT_NE(SourceMedia::OverridePath("com10"), "");
+}
+
 TEST(SourceMedia, CommandsComeFromTheImage) {
   PrivateProgramDirectory program; // no override file for the image's product
   SourceMedia media;
@@ -508,7 +614,7 @@ TEST(SourceMedia, OverrideFileReplacesTheCommands) {
   EXPECT_EQ(str((*commands.begin())->getAttribute("target")), "only");
 }
 
-TEST(TemporaryFile, NamesAFreshFileInTheTemporaryFolder) {
+TEST(TemporaryFile, MakesAFreshFileInTheTemporaryFolder) {
   TestSupport::TempDir temporary;
   ScopedEnvironment tmp("TMP", temporary.str());
   std::string first;
@@ -522,15 +628,57 @@ TEST(TemporaryFile, NamesAFreshFileInTheTemporaryFolder) {
     EXPECT_EQ(fs::path(first).filename().string().rfind("file", 0), 0u);
     EXPECT_EQ(fs::path(str(b.path())).extension(), "");
     EXPECT_NE(fs::path(str(b.path())).stem(), fs::path(first).stem());
-    EXPECT_FALSE(fs::exists(first)); // only a name
-    std::ofstream(first) << "kept";
+    EXPECT_TRUE(fs::is_regular_file(first)); // made, empty, under the name given
+    EXPECT_EQ(fs::file_size(first), 0u);
+    EXPECT_TRUE(a.write("kept", 4));
+    EXPECT_FALSE(a.write("again", 5)) << "written once";
   }
-  EXPECT_TRUE(fs::exists(first));
+  EXPECT_EQ(TestSupport::readWholeFile(first), "kept");
   std::string second;
   {
     TemporaryFile c("txt", true);
     second = str(c.path());
-    std::ofstream(second) << "removed";
+    EXPECT_TRUE(fs::exists(second));
   }
   EXPECT_FALSE(fs::exists(second));
 }
+
+#ifndef _WIN32
+// Someone who can guess the next name plants a link under it, pointing at a
+// file of the user's; here every name the next file could get is planted.
+// The file is made under another name and the user's file stays as it was.
+TEST(TemporaryFile, APlantedLinkIsNeverWrittenThrough) {
+  TestSupport::TempDir temporary;
+  TestSupport::TempDir elsewhere;
+  ScopedEnvironment tmp("TMP", temporary.str());
+  const fs::path victim = elsewhere.write("victim", "precious");
+
+  // Names are "file", the process id and a serial number in hex, four hex
+  // digits of chance, the extension.
+  std::string probe;
+  {
+    TemporaryFile learn("xml", true);
+    probe = fs::path(str(learn.path())).stem().string();
+  }
+  char pid[32];
+  std::snprintf(pid, sizeof pid, "file%x", static_cast<unsigned>(getpid()));
+  ASSERT_EQ(probe.rfind(pid, 0), 0u) << probe;
+  const unsigned serial = std::stoul(probe.substr(std::strlen(pid), probe.size() - std::strlen(pid) - 4), nullptr, 16);
+  for (unsigned chance = 0; chance <= 0xFFFF; ++chance) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s%x%04x.xml", pid, serial + 1, chance);
+    fs::create_symlink(victim, temporary.path() / name);
+  }
+
+  std::string made;
+  {
+    TemporaryFile file("xml", false);
+    made = str(file.path());
+    ASSERT_FALSE(made.empty());
+    EXPECT_TRUE(file.write("<evil/>", 7));
+  }
+  EXPECT_FALSE(fs::is_symlink(made));
+  EXPECT_EQ(TestSupport::readWholeFile(made), "<evil/>");
+  EXPECT_EQ(TestSupport::readWholeFile(victim), "precious");
+}
+#endif

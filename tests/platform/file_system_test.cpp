@@ -2,15 +2,26 @@
 // every build: how each says failure, and what each does at the edges.
 #include "platform/file_system.h"
 #include "platform/mapped_file.h"
+#include "platform/stdio_file.h"
 #include "platform/system_error.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -118,7 +129,8 @@ TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
   TestSupport::TempDir dir;
   dir.write("inside/kept.txt", "kept");
   const std::string path = (dir.path() / "inside").string();
-  for (OpenMode mode : {OpenMode::Read, OpenMode::Truncate, OpenMode::Append, OpenMode::AppendExisting}) {
+  for (OpenMode mode :
+       {OpenMode::Read, OpenMode::Truncate, OpenMode::Append, OpenMode::AppendExisting, OpenMode::CreateNew}) {
     Platform::setLastSystemError(0);
     Platform::File* file = Platform::openFile(path.c_str(), mode);
     EXPECT_EQ(file, nullptr) << static_cast<int>(mode);
@@ -128,6 +140,37 @@ TEST(PlatformFile, ADirectoryNeverOpensAsAFile) {
   }
   EXPECT_EQ(TestSupport::readWholeFile(dir.path() / "inside" / "kept.txt"), "kept");
   EXPECT_FALSE(Platform::deleteFile(path.c_str()));
+}
+
+// A name that anything has already is never opened for a new file: not a
+// file, and not a link someone planted, wherever it points.
+TEST(PlatformFile, CreateNewOnlyMakesWhatIsNotThere) {
+  TestSupport::TempDir dir;
+  const std::string fresh = (dir.path() / "fresh.xml").string();
+  ASSERT_TRUE(writeAll(fresh, OpenMode::CreateNew, "new"));
+  EXPECT_EQ(TestSupport::readWholeFile(fresh), "new");
+
+  std::vector<std::string> taken = {fresh};
+#ifndef _WIN32
+  const auto victim = dir.write("victim", "precious");
+  std::filesystem::create_symlink(victim, dir.path() / "link.xml");
+  std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "dangling.xml");
+  taken.push_back((dir.path() / "link.xml").string());
+  taken.push_back((dir.path() / "dangling.xml").string());
+#endif
+  for (const std::string& path : taken) {
+    Platform::setLastSystemError(0);
+    Platform::File* file = Platform::openFile(path.c_str(), OpenMode::CreateNew);
+    EXPECT_EQ(file, nullptr) << path;
+    if (file)
+      Platform::closeFile(file);
+    EXPECT_NE(Platform::lastSystemError(), 0) << path;
+  }
+  EXPECT_EQ(TestSupport::readWholeFile(fresh), "new");
+#ifndef _WIN32
+  EXPECT_EQ(TestSupport::readWholeFile(victim), "precious");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+#endif
 }
 
 TEST(PlatformFile, LengthIsTheSizeAndNeverZeroForFailure) {
@@ -241,3 +284,97 @@ TEST(PlatformFile, FreeSpaceIsAskedAtTheNearestExistingFolder) {
   EXPECT_NEAR(static_cast<double>(missing), static_cast<double>(root), slack);
   EXPECT_NEAR(static_cast<double>(file), static_cast<double>(root), slack);
 }
+
+#ifndef _WIN32
+namespace {
+
+// What an open on another thread gave, with the error it left (errno belongs
+// to the thread that failed).
+template <class Result> struct Outcome {
+  Result value;
+  int error;
+};
+
+// Runs `open` on another thread, or fails the test when it has not returned
+// within seconds: an open that waits on a FIFO's other end is then released
+// by opening that end, so the test ends either way.
+template <class Result> Outcome<Result> withoutWaiting(const std::string& fifo, std::function<Result()> open) {
+  auto pending = std::async(std::launch::async, [&] {
+    errno = 0;
+    Result value = open();
+    return Outcome<Result>{value, errno};
+  });
+  if (pending.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the open waited for the FIFO's other end";
+    int otherEnd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    Outcome<Result> outcome = pending.get();
+    ::close(otherEnd);
+    return outcome;
+  }
+  return pending.get();
+}
+
+} // namespace
+
+// A FIFO named as a file, an image or a stream never makes the open wait for
+// its other end; it is refused with the system's error for "not a device
+// that can be read as a file" (or, for writing with no reader, the system's
+// own refusal).
+TEST(PlatformFile, AFifoIsRefusedWithoutWaiting) {
+  TestSupport::TempDir dir;
+  const std::string fifo = (dir.path() / "definition.xml").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+  const struct {
+    OpenMode mode;
+    int error;
+  } cases[] = {
+      {OpenMode::Read, ENODEV},          {OpenMode::Truncate, ENXIO},   {OpenMode::Append, ENXIO},
+      {OpenMode::AppendExisting, ENXIO}, {OpenMode::CreateNew, EEXIST},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    auto opened = withoutWaiting<Platform::File*>(fifo, [&] { return Platform::openFile(fifo.c_str(), c.mode); });
+    EXPECT_EQ(opened.value, nullptr);
+    if (opened.value)
+      Platform::closeFile(opened.value);
+    EXPECT_EQ(opened.error, c.error);
+  }
+
+  // With a reader at the other end, writing opens yet is refused all the same.
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  errno = 0;
+  EXPECT_EQ(Platform::openFile(fifo.c_str(), OpenMode::Truncate), nullptr);
+  EXPECT_EQ(errno, ENODEV);
+  ::close(reader);
+
+  auto mapped = withoutWaiting<bool>(fifo, [&] {
+    Platform::MappedFile image;
+    return image.open(fifo.c_str());
+  });
+  EXPECT_FALSE(mapped.value);
+  EXPECT_EQ(mapped.error, ENODEV);
+
+  for (const char* mode : {"rb", "r", "ab"}) {
+    SCOPED_TRACE(mode);
+    auto stream = withoutWaiting<std::FILE*>(fifo, [&] { return Platform::openStdioFile(fifo.c_str(), mode); });
+    EXPECT_EQ(stream.value, nullptr);
+    if (stream.value)
+      std::fclose(stream.value);
+    EXPECT_NE(stream.error, 0);
+  }
+
+  // Regular files and devices open as before, and block as before: a read
+  // of the device waits for its bytes, not with an error for "try again".
+  const auto regular = dir.write("plain.bin", "abc");
+  std::FILE* stream = Platform::openStdioFile(regular.string().c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  char buffer[4] = {};
+  EXPECT_EQ(std::fread(buffer, 1, 4, stream), 3u);
+  std::fclose(stream);
+  OpenFile zero("/dev/zero", OpenMode::Read);
+  ASSERT_NE(zero.file, nullptr);
+  EXPECT_EQ(Platform::readFile(zero.file, buffer, 4), 4);
+}
+#endif

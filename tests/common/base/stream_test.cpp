@@ -130,6 +130,23 @@ TEST(ReadFile, WholeFileOrFalse) {
   EXPECT_EQ(text(out), "");
 }
 
+TEST(ReadFile, UpToALimitRefusesLargerFilesUnread) {
+  using Common::Filesystem::BoundedRead;
+  using Common::Filesystem::readFileUpTo;
+  TempDir dir;
+  const std::string bytes("a\0b", 3);
+  Common::string out("unchanged");
+  EXPECT_EQ(readFileUpTo(dir.write("three.bin", bytes).string().c_str(), 3, out), BoundedRead::Done);
+  EXPECT_EQ(text(out), bytes);
+  out = "unchanged";
+  EXPECT_EQ(readFileUpTo(dir.write("four.bin", bytes + "c").string().c_str(), 3, out), BoundedRead::TooLarge);
+  EXPECT_EQ(readFileUpTo((dir.str() + "/missing").c_str(), 3, out), BoundedRead::NotOpened);
+  EXPECT_EQ(readFileUpTo(dir.str().c_str(), 3, out), BoundedRead::NotOpened); // a directory is no file
+  EXPECT_EQ(text(out), "unchanged");
+  EXPECT_EQ(readFileUpTo(dir.write("empty.bin", "").string().c_str(), 0, out), BoundedRead::Done);
+  EXPECT_EQ(text(out), "");
+}
+
 TEST(GlobalStaticAllocator, StreamsComeFromThePool) {
   TempDir dir;
   std::string path = dir.write("f.txt", "x").string();

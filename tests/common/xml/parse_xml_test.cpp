@@ -206,3 +206,51 @@ TEST(ParseXml, SharedChildrenOutliveTheirParent) {
   EXPECT_EQ(str(keep->getName()), "a");
   EXPECT_EQ(str(keep->getChild("b")->getText()), "t");
 }
+
+// Comments and CDATA markers are cut out before the scan. Where cutting one
+// brings the pieces of another together, the result is pinned here.
+TEST(ParseXml, CommentsAndCdataMarkersAreCutWhereverTheyStand) {
+  struct Case {
+    const char* text;
+    const char* children;  // the document element's children, comma-separated
+    const char* firstText; // the first child's text
+  };
+  const Case cases[] = {
+      {"<r><a>1<!-->2</a></r>", "a", "12"},                     // "<!-->" is a whole comment
+      {"<r><a>1<!--->2</a></r>", "a", "12"},                    // and so is "<!--->"
+      {"<r><a>1<!-- - -- ->2--></a></r>", "a", "1"},            // the first "-->" ends it
+      {"<r><a>1<!<!-- x -->-- y -->2</a></r>", "a", "12"},      // the cut makes a new opening
+      {"<r><a>1<!-- x ?> y -->2</a></r>", "", ""},              // the first "?>" ends the declaration
+      {"<r><a>x<![CDATA[y]]>z</a></r>", "a", "xyz"},            // markers go, text stays
+      {"<r><a>x]]]>>z</a></r>", "a", "x]>z"},                   // one "]]>" of overlapping ones
+      {"<r><![CD<![CDATA[ATA[<a>x</a></r>", "![CDATA[<a", "x"}, // a marker formed before the cut stays
+      {"<r><a>x<![CDATA[<![CDATA[]]]]>>y</a></r>", "a", "x]]>y"},
+      {"<r><a>x<!-- <![CDATA[ -->y]]>z</a></r>", "a", "xyz"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SharedPtr<XmlNode> r = parse(c.text);
+    std::string joined;
+    for (const std::string& name : childNames(r))
+      joined += (joined.empty() ? "" : ",") + name;
+    EXPECT_EQ(joined, c.children);
+    if (!r->getChildren().empty()) {
+      EXPECT_EQ(str((*r->childrenBegin())->getText()), c.firstText);
+    }
+  }
+}
+
+// A megabyte of comments or of CDATA markers, the way a hostile medium would
+// write them, reads to the same few elements as without them.
+TEST(ParseXml, ManyCommentsAndMarkersLeaveTheElements) {
+  for (const std::string unit : {"<!---->", "<![CDATA[]]>", "<!-- x -->"}) {
+    SCOPED_TRACE(unit);
+    std::string filler;
+    while (filler.size() + unit.size() <= 1000000)
+      filler += unit;
+    SharedPtr<XmlNode> r =
+        parse("<cd_definition><version>1" + filler + "2</version>" + filler + "<id>x</id></cd_definition>");
+    EXPECT_EQ(childNames(r), (std::vector<std::string>{"version", "id"}));
+    EXPECT_EQ(str(r->getChild("version")->getText()), "12");
+  }
+}

@@ -191,3 +191,89 @@ TEST(VrxXMLReader, LongSiblingRunsAndDeepNestingAreReleased) {
   Loaded nested(deep);
   EXPECT_EQ(nested.result, CVrxXMLReader::Ok);
 }
+
+namespace {
+
+// A definition whose version is one CDATA section of 100-byte lines, about
+// `size` bytes in all. The parser hands such a value over a line at a time.
+std::string cdataDefinition(size_t size, std::string* value = nullptr) {
+  const std::string head = "<cd_definition><version><![CDATA[";
+  const std::string tail = "]]></version></cd_definition>\n";
+  const std::string line = std::string(99, 'x') + "\n";
+  std::string body;
+  while (head.size() + body.size() + line.size() + tail.size() <= size)
+    body += line;
+  if (value)
+    *value = body;
+  return head + body + tail;
+}
+
+// A document padded with a comment to exactly `size` bytes.
+std::string documentOfSize(size_t size) {
+  const std::string head = "<a>v</a><!--";
+  const std::string tail = "-->";
+  return head + std::string(size - head.size() - tail.size(), 'c') + tail;
+}
+
+} // namespace
+
+TEST(VrxXMLReader, FilesPastOneMebibyteAreRefusedUnread) {
+  Loaded limit(documentOfSize(1024 * 1024));
+  EXPECT_EQ(limit.result, CVrxXMLReader::Ok);
+  EXPECT_EQ(limit.text("a"), "v");
+
+  Loaded past(documentOfSize(1024 * 1024 + 1));
+  EXPECT_EQ(past.result, CVrxXMLReader::CannotRead);
+  EXPECT_FALSE(past.reader.IsLoaded());
+
+  Loaded twoMegabytes(cdataDefinition(2000000));
+  EXPECT_EQ(twoMegabytes.result, CVrxXMLReader::CannotRead);
+}
+
+TEST(VrxXMLReader, ValuesHandedOverInManyPiecesAreWhole) {
+  std::string value;
+  Loaded lines(cdataDefinition(1000000, &value));
+  ASSERT_EQ(lines.result, CVrxXMLReader::Ok);
+  EXPECT_EQ(value.size(), 999900u);
+  EXPECT_EQ(lines.text("cd_definition/version"), value);
+
+  // Every reference's replacement is a piece of its own.
+  std::string pieces;
+  for (int i = 0; i < 100000; ++i)
+    pieces += "x&amp;";
+  Loaded references("<v>" + pieces + "</v>");
+  ASSERT_EQ(references.result, CVrxXMLReader::Ok);
+  std::string expected;
+  for (int i = 0; i < 100000; ++i)
+    expected += "x&";
+  EXPECT_EQ(references.text("v"), expected);
+}
+
+TEST(VrxXMLReader, EntityExpansionIsBounded) {
+  // Entities ten deep in each other: 1 KB of file, gigabytes of text.
+  std::string nested = "<?xml version='1.0'?>\n<!DOCTYPE d [\n<!ENTITY e0 '" + std::string(600, 'y') + "'>\n";
+  for (int i = 1; i <= 6; ++i) {
+    nested += "<!ENTITY e" + std::to_string(i) + " '";
+    for (int k = 0; k < 10; ++k)
+      nested += "&e" + std::to_string(i - 1) + ";";
+    nested += "'>\n";
+  }
+  nested += "]>\n<d><version>&e6;</version></d>\n";
+  Loaded laughs(nested);
+  EXPECT_EQ(laughs.result, CVrxXMLReader::NotWellFormed);
+
+  // 2 MiB of text from a few hundred bytes: past the size we read files up
+  // to and a hundred times the document, so refused, though the parser's own
+  // default (8 MiB before it looks) would let it through.
+  const std::string moderate = "<!DOCTYPE d [<!ENTITY a '" + std::string(1024, 'z') +
+                               "'><!ENTITY b '&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;'>"
+                               "<!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]>"
+                               "<d><v>&c;&c;&c;&c;&c;&c;&c;&c;</v></d>";
+  Loaded amplified(moderate);
+  EXPECT_EQ(amplified.result, CVrxXMLReader::NotWellFormed);
+
+  // Entities that expand a little are read as before.
+  Loaded small("<!DOCTYPE d [<!ENTITY name 'Product'>]><d><v>&name;-X</v></d>");
+  ASSERT_EQ(small.result, CVrxXMLReader::Ok);
+  EXPECT_EQ(small.text("d/v"), "Product-X");
+}
