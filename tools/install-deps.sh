@@ -43,7 +43,13 @@ install_missing() { # apt-get options..., --, packages...
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${options[@]}" "${missing[@]}" >/dev/null
 }
 
+# The wizard's windows: Qt for the Linux program, and a display without a
+# screen, a pointer driven from outside, screenshots and a Japanese font for
+# the tests of both programs.
+ui_packages=(qt6-base-dev xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
+
 install_missing -- "${packages[@]}"
+install_missing -- "${ui_packages[@]}"
 install_missing --no-install-recommends -- "${key_packages[@]}"
 
 # The Windows build compiles Expat from Debian's source package.
