@@ -1,7 +1,6 @@
 // Showing the source's readme file.
 #include "media/source_media.h"
 
-#include "common/base/output_stream_to_file.h"
 #include "media/temporary_file.h"
 
 bool SourceMedia::ViewReadme(ReadmeViewer& viewer) {
@@ -12,8 +11,7 @@ bool SourceMedia::ViewReadme(ReadmeViewer& viewer) {
     Common::string text;
     image.readFile(Common::string(readme_file.c_str()), text);
     TemporaryFile file("txt", false);
-    Common::OutputStreamToFile out(file.path().c_str(), false);
-    out.write(text.c_str(), text.length());
+    file.write(text.c_str(), text.length());
     path = file.path().c_str();
   }
   int error = 0;
