@@ -99,24 +99,38 @@ bool writeWhole(File* file, const void* buffer, uint64_t size) {
   off_t end = lseek(file->descriptor, 0, SEEK_CUR);
   if (end < 0)
     return false;
+  // One handle at a time: fusefat writes a file's entry back as each of its
+  // handles saw it. Ours goes first; the bytes are read through a handle of
+  // their own.
+  close(file->descriptor);
+  file->descriptor = -1;
+  const std::string& path = file->rewrittenWhole;
   std::vector<char> whole(static_cast<size_t>(end) + size);
-  for (off_t done = 0; done < end;) {
-    ssize_t n = pread(file->descriptor, whole.data() + done, static_cast<size_t>(end - done), done);
+  int old = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old < 0)
+    return false;
+  bool read = true;
+  for (off_t done = 0; read && done < end;) {
+    ssize_t n = pread(old, whole.data() + done, static_cast<size_t>(end - done), done);
     if (n < 0 && errno == EINTR)
       continue;
-    if (n <= 0)
-      return false;
-    done += n;
+    read = n > 0;
+    done += n > 0 ? n : 0;
+  }
+  int error = errno;
+  close(old);
+  if (!read) {
+    errno = error;
+    return false;
   }
   std::memcpy(whole.data() + end, buffer, size);
-  const std::string& path = file->rewrittenWhole;
   std::string fresh = path + ".new";
   unlink(fresh.c_str());
   int anew = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (anew < 0)
     return false;
   bool written = writeAll(anew, whole.data(), whole.size());
-  int error = errno;
+  error = errno;
   if (close(anew) != 0 && written) {
     written = false;
     error = errno;
@@ -126,14 +140,11 @@ bool writeWhole(File* file, const void* buffer, uint64_t size) {
     errno = error;
     return false;
   }
-  // One handle at a time: fusefat writes a file's entry back as each of its
-  // handles saw it. The old file goes before the new takes its name, which
-  // fusefat does not replace by itself.
-  close(file->descriptor);
-  file->descriptor = -1;
+  // The old file goes before the new takes its name, which fusefat does not
+  // replace by itself.
   if (unlink(path.c_str()) != 0 || rename(fresh.c_str(), path.c_str()) != 0)
     return false;
-  file->descriptor = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  file->descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
   return file->descriptor >= 0 && lseek(file->descriptor, 0, SEEK_END) >= 0;
 }
 
@@ -234,8 +245,7 @@ File* openFile(const char* path, OpenMode mode) {
     flags |= O_WRONLY | O_CREAT | O_TRUNC;
     break;
   case OpenMode::AppendExisting:
-    // Read as well, for a file that must be written again from its start.
-    flags |= O_RDWR;
+    flags |= O_WRONLY;
     break;
   case OpenMode::Append:
     // Positioned at the end below rather than opened O_APPEND, which the
