@@ -17,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 fixtures=$(readlink -f "${1:-build/native/fixtures}")
 corpus=fuzz/corpus
-rm -rf "$corpus"
+# The filesystem_commands seeds are written by hand and stay.
+rm -rf "$corpus/iso" "$corpus/definition" "$corpus/parse_xml"
 mkdir -p "$corpus/iso" "$corpus/definition" "$corpus/parse_xml"
 
 for name in joliet gjoliet plain boot media_def extract_tree; do

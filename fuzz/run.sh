@@ -4,7 +4,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target, default 60; TARGET names as in fuzz/*_fuzzer.cpp
-# (iso_open, iso_extract, parse_xml, definition), default all. The build is
+# (iso_open, iso_extract, parse_xml, definition, filesystem_commands), default
+# all. The build is
 # build/fuzz: clang-14, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer over every library. Each run starts from the
 # committed seeds in fuzz/corpus/ (new inputs go to a scratch folder, not
@@ -23,7 +24,7 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(iso_open iso_extract parse_xml definition)
+[ ${#targets[@]} -gt 0 ] || targets=(iso_open iso_extract parse_xml definition filesystem_commands)
 build=${TARNWICK_FUZZ_BUILD:-$root/build/fuzz}
 runs=${TARNWICK_FUZZ_RUNS:--1}
 

@@ -29,6 +29,10 @@ bool staysInside(const std::string& relativePath) {
   // current directory, and "name:stream" is not a plain file either.
   if (relativePath.find(':') != std::string::npos)
     return false;
+  // A NUL ends the name where the system reads it: "boot\0x" would reach
+  // "boot", and a delete of "dir/\0x" would find "dir/" below itself for ever.
+  if (relativePath.find('\0') != std::string::npos)
+    return false;
   size_t start = 0;
   while (start <= relativePath.size()) {
     size_t end = start;

@@ -8,7 +8,8 @@
 namespace MediumPaths {
 
 // A path that names something below the directory it is appended to: not
-// absolute, no drive letter (nor any other colon), no ".." component.
+// absolute, no drive letter (nor any other colon), no ".." component, no
+// NUL.
 bool staysInside(const std::string& relativePath);
 
 // A name a directory in the key's root can have: one component, no

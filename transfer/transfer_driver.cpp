@@ -4,7 +4,7 @@
 
 #include "common/copy/copy_thread.h"
 #include "common/copy/filesystem.h"
-#include "transfer/medium_paths.h"
+#include "transfer/filesystem_commands.h"
 
 namespace {
 
@@ -51,31 +51,7 @@ bool TransferDriver::TransferImage(char keyLetter, bool multiBootPlacement) {
 }
 
 void TransferDriver::RunCommands(const std::string& imageRoot) {
-  using Common::string;
-  Common::SharedPtr<Common::XmlNode> tree = source_.LoadCommandFile();
-  if (!tree->hasChild("filesystem_commands"))
-    return;
-  const string root(imageRoot.c_str());
-  // A path may only name something of this image: joined to the key's path
-  // as written, "../img2" or "C:\" would reach another image or the system.
-  auto inside = [](const string& path) { return MediumPaths::staysInside(path.c_str()); };
-  for (const auto& command : tree->getChild("filesystem_commands")->getChildren()) {
-    const string& name = command->getName();
-    if ((name == "copy" || name == "move") && command->hasAttribute("source") && command->hasAttribute("destination")) {
-      const string from = command->getAttribute("source");
-      const string to = command->getAttribute("destination");
-      if (!inside(from) || !inside(to))
-        continue;
-      Common::Filesystem::copy(root + from, root + to);
-      if (name == "move")
-        Common::Filesystem::removeTree(root + from);
-    } else if (name == "delete" && command->hasAttribute("target")) {
-      const string target = command->getAttribute("target");
-      if (inside(target))
-        Common::Filesystem::removeTree(root + target);
-    }
-    // Anything else, "execute" among it, is recognised by doing nothing.
-  }
+  FilesystemCommands::carryOut(*source_.LoadCommandFile(), imageRoot);
 }
 
 bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {

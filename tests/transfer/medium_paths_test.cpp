@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+using namespace std::string_literals;
+
 TEST(MediumPaths, CommandPathsStayInsideTheImage) {
   struct Case {
-    const char* path;
+    std::string path;
     bool inside;
   } cases[] = {
       {"isolinux/isolinux.cfg", true},
@@ -24,6 +28,8 @@ TEST(MediumPaths, CommandPathsStayInsideTheImage) {
       {"E:\\outside.txt", false},
       {"E:planted.txt", false},
       {"file.txt:stream", false},
+      {"isolinux/\0boot"s, false},
+      {"\0"s, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MediumPaths::staysInside(c.path), c.inside) << c.path;
