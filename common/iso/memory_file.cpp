@@ -21,15 +21,12 @@ MemoryFile::MemoryFile() : viewBase(0), viewSize(0), shared_(nullptr) {}
 
 MemoryFile::MemoryFile(const string& path) : viewBase(0), viewSize(0), shared_(nullptr) {
   Shared* shared = new Shared;
-  shared->header = new unsigned char[HeaderCopySize + 1]();
   if (!shared->file.open(path.c_str())) {
-    delete[] shared->header;
     delete shared;
     return;
   }
   uint64_t size = shared->file.size();
   if (size <= HeaderCopySize) {
-    delete[] shared->header;
     delete shared;
     // The file opened fine: what is wrong is its content, not the system.
     Platform::setLastSystemError(0);
@@ -38,10 +35,14 @@ MemoryFile::MemoryFile(const string& path) : viewBase(0), viewSize(0), shared_(n
   uint64_t length = size < WindowSize ? size : WindowSize;
   const unsigned char* window = shared->file.mapView(0, length);
   if (!window) {
-    delete[] shared->header;
     delete shared;
     return;
   }
+  // Made only for a file that may be an image, and not zeroed first: the
+  // read below fills it whole or it is given up. Each open of an image
+  // copies this much, so the work is not done twice.
+  shared->header = new unsigned char[HeaderCopySize + 1];
+  shared->header[HeaderCopySize] = 0;
   shared->window = window;
   shared->windowLength = length;
   shared->size = size;
