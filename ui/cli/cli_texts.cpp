@@ -33,7 +33,8 @@ const Entry entries[] = {
     {CliText::KeyLine, "USB key: %c: (%u MB)\n", "USBキー: %c: (%u MB)\n"},
     {CliText::KeyWillBeErased, "Everything on %c: will be erased.\n", "%c: のすべてのデータは消去されます。\n"},
     {CliText::ConfirmPrompt, "Type yes to go on: ", "続行するには yes と入力してください: "},
-    {CliText::NotConfirmed, "Not confirmed: nothing was written to %c:.\n", "確認されませんでした。%c: には何も書き込まれていません。\n"},
+    {CliText::NotConfirmed, "Not confirmed: nothing was written to %c:.\n",
+     "確認されませんでした。%c: には何も書き込まれていません。\n"},
     // Result lines on standard output: the key's letter.
     {CliText::KeyMade, "%c: made\n", "%c: 作成しました\n"},
     {CliText::KeyNotMade, "%c: not made\n", "%c: 作成できませんでした\n"},

@@ -1,72 +1,14 @@
 #include "ui/cli/cli_wizard_host.h"
 
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/console.h"
 #include "platform/system_error.h"
 #include "ui/cli/key_verification.h"
 #include "ui/cli/message_answers.h"
+#include "wizard/thread_worker.h"
 
-namespace {
-
-// A worker on a thread of its own. Whatever ends it early reaches the
-// thread that waits for it, so an end of the process inside the work is
-// the waiter's end too.
-class CliWorker : public WorkerThread {
-public:
-  explicit CliWorker(std::function<void()> work) {
-    thread_ = std::thread([this, work = std::move(work)] {
-      std::exception_ptr failure;
-      try {
-        work();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      failure_ = failure;
-      done_ = true;
-      changed_.notify_all();
-    });
-  }
-  ~CliWorker() override { thread_.join(); }
-
-  bool waitFor(uint32_t milliseconds) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
-    return passOn(lock);
-  }
-  void wait() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
-    passOn(lock);
-  }
-
-private:
-  bool passOn(std::unique_lock<std::mutex>& lock) {
-    if (done_ && failure_) {
-      std::exception_ptr failure = failure_;
-      failure_ = nullptr;
-      lock.unlock();
-      std::rethrow_exception(failure);
-    }
-    return done_;
-  }
-
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool done_ = false;
-  std::exception_ptr failure_;
-};
-
-} // namespace
-
-CliWizardHost::CliWizardHost(CliSession& session)
-    : session_(session), interruptsSeen_(Platform::interruptsCaught()) {}
+CliWizardHost::CliWizardHost(CliSession& session) : session_(session), interruptsSeen_(Platform::interruptsCaught()) {}
 
 CliWizardHost::~CliWizardHost() = default;
 
@@ -129,8 +71,8 @@ MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, M
     return MessageAnswer::Ok;
   const unsigned seconds = static_cast<unsigned>(session_.questionWait.count() / 1000);
   session_.progress.line(session_.text(CliText::StopHint, seconds));
-  const MessageAnswer answer = answerMessage(buttons, interruptsSeen_, Platform::interruptsCaught,
-                                             session_.questionWait);
+  const MessageAnswer answer =
+      answerMessage(buttons, interruptsSeen_, Platform::interruptsCaught, session_.questionWait);
   interruptsSeen_ = Platform::interruptsCaught();
   return answer;
 }
@@ -150,7 +92,7 @@ bool CliWizardHost::dispatchOnePendingMessage() {
 }
 
 std::unique_ptr<WorkerThread> CliWizardHost::startWorker(std::function<void()> work) {
-  return std::make_unique<CliWorker>(std::move(work));
+  return startThreadWorker(std::move(work));
 }
 
 bool CliWizardHost::startReadmeViewer(const std::string&, int& systemError) {

@@ -35,8 +35,8 @@ int listDrives(CliSession& session, const WizardServices& services) {
     const uint32_t size = key.SizeMB();
     if (size < CFindKey::SmallestKeyMB || size > CFindKey::LargestKeyMB)
       continue;
-    session.console.out(
-        session.text(CliText::ListKey, letter, static_cast<unsigned>(size), labelOf(letter).c_str(), deviceOf(letter).c_str()));
+    session.console.out(session.text(CliText::ListKey, letter, static_cast<unsigned>(size), labelOf(letter).c_str(),
+                                     deviceOf(letter).c_str()));
   }
   key.Close();
   SourceMedia& source = sheet.source;

@@ -10,17 +10,16 @@
 
 #include "wizard/dialog_template.h"
 #include "wizard/page_controls.h"
+#include "wizard/sorted_list.h"
 
 class PageMemory : public PageControls {
 public:
-  struct Control {
+  struct Control : SortedList {
     ControlKind kind = ControlKind::Text;
     std::string text;
     bool checked = false;
     bool enabled = true;
     bool visible = true;
-    std::vector<std::string> entries;
-    int selection = -1;
   };
 
   explicit PageMemory(const DialogTemplate& dialog);
@@ -45,11 +44,11 @@ public:
   void setEnabled(int32_t control, bool enabled) override { at(control).enabled = enabled; }
   void setVisible(int32_t control, bool visible) override { at(control).visible = visible; }
   int listCount(int32_t control) override { return static_cast<int>(at(control).entries.size()); }
-  std::string listEntry(int32_t control, int index) override;
-  int addListEntry(int32_t control, const std::string& text) override;
-  void deleteListEntry(int32_t control, int index) override;
+  std::string listEntry(int32_t control, int index) override { return at(control).entry(index); }
+  int addListEntry(int32_t control, const std::string& text) override { return at(control).add(text); }
+  void deleteListEntry(int32_t control, int index) override { at(control).remove(index); }
   int selection(int32_t control) override { return at(control).selection; }
-  void select(int32_t control, int index) override;
+  void select(int32_t control, int index) override { at(control).select(index); }
   void openClip(int32_t, int32_t) override {}
   void playClip(int32_t) override {}
   void stopClip(int32_t) override {}

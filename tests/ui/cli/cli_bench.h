@@ -1,0 +1,96 @@
+#pragma once
+// The command line run on the wizard tests' machine: a console that records
+// what the program writes and lets a test act on a line as it appears, and
+// the run itself, whose end of the process becomes its exit code.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/support/process_ended.h"
+#include "tests/wizard/wizard_bench.h"
+#include "ui/cli/cli_console.h"
+#include "ui/cli/cli_program.h"
+
+namespace CliBench {
+
+class RecordingConsole : public CliConsole {
+public:
+  bool terminalInput = false;
+  bool terminalError = false;
+  // What a person types, a line at a time.
+  std::vector<std::string> typed;
+  // Called with each text written to standard error, on the writer's thread.
+  std::function<void(const std::string&)> onError;
+
+  void out(const std::string& text) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    out_ += text;
+  }
+  void err(const std::string& text) override {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      err_ += text;
+    }
+    if (onError)
+      onError(text);
+  }
+  bool inputIsTerminal() override { return terminalInput; }
+  bool errorIsTerminal() override { return terminalError; }
+  bool readLine(std::string& line) override {
+    if (typed.empty())
+      return false;
+    line = typed.front();
+    typed.erase(typed.begin());
+    return true;
+  }
+
+  std::string output() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return out_;
+  }
+  std::string errors() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return err_;
+  }
+
+private:
+  mutable std::mutex mutex_;
+  std::string out_;
+  std::string err_;
+};
+
+// Runs the command line on the machine; an end of the process is the run's
+// exit code.
+inline int run(WizardBench::Machine& machine, RecordingConsole& console, const std::vector<std::string>& arguments,
+               std::chrono::milliseconds questionWait = std::chrono::milliseconds(2000)) {
+  const WizardServices services = machine.services();
+  CliEnvironment environment{console, services, [](int exitCode) { throw TestSupport::ProcessEnded{exitCode}; },
+                             questionWait};
+  try {
+    return runCommandLine(arguments, environment);
+  } catch (const TestSupport::ProcessEnded& ended) {
+    return ended.exitCode;
+  }
+}
+
+// The program's path of a file the test made: under Wine the Unix path is
+// reached through drive Z:.
+inline std::string programPath(const std::filesystem::path& path) {
+#ifdef _WIN32
+  std::string text = "Z:" + path.string();
+  for (char& c : text)
+    if (c == '/')
+      c = '\\';
+  return text;
+#else
+  return path.string();
+#endif
+}
+
+inline std::string keyArgument(const WizardBench::Machine& machine) { return std::string(1, machine.keyLetter) + ":"; }
+
+} // namespace CliBench
