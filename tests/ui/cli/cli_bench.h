@@ -63,11 +63,10 @@ private:
   std::string err_;
 };
 
-// Runs the command line on the machine; an end of the process is the run's
-// exit code.
-inline int run(WizardBench::Machine& machine, RecordingConsole& console, const std::vector<std::string>& arguments,
+// Runs the command line on the system the services give; an end of the
+// process is the run's exit code.
+inline int run(const WizardServices& services, RecordingConsole& console, const std::vector<std::string>& arguments,
                std::chrono::milliseconds questionWait = std::chrono::milliseconds(2000)) {
-  const WizardServices services = machine.services();
   CliEnvironment environment{console, services, [](int exitCode) { throw TestSupport::ProcessEnded{exitCode}; },
                              questionWait};
   try {
@@ -79,6 +78,12 @@ inline int run(WizardBench::Machine& machine, RecordingConsole& console, const s
 
 // The program's path of a file the test made: under Wine the Unix path is
 // reached through drive Z:.
+// The same on the machine.
+inline int run(WizardBench::Machine& machine, RecordingConsole& console, const std::vector<std::string>& arguments,
+               std::chrono::milliseconds questionWait = std::chrono::milliseconds(2000)) {
+  return run(machine.services(), console, arguments, questionWait);
+}
+
 inline std::string programPath(const std::filesystem::path& path) {
 #ifdef _WIN32
   std::string text = "Z:" + path.string();
