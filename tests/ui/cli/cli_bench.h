@@ -76,24 +76,10 @@ inline int run(const WizardServices& services, RecordingConsole& console, const 
   }
 }
 
-// The program's path of a file the test made: under Wine the Unix path is
-// reached through drive Z:.
 // The same on the machine.
 inline int run(WizardBench::Machine& machine, RecordingConsole& console, const std::vector<std::string>& arguments,
                std::chrono::milliseconds questionWait = std::chrono::milliseconds(2000)) {
   return run(machine.services(), console, arguments, questionWait);
-}
-
-inline std::string programPath(const std::filesystem::path& path) {
-#ifdef _WIN32
-  std::string text = "Z:" + path.string();
-  for (char& c : text)
-    if (c == '/')
-      c = '\\';
-  return text;
-#else
-  return path.string();
-#endif
 }
 
 inline std::string keyArgument(const WizardBench::Machine& machine) { return std::string(1, machine.keyLetter) + ":"; }

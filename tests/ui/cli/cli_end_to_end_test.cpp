@@ -56,7 +56,8 @@ std::string makeGammaImage(const TestSupport::TempDir& dir, uint32_t minKeyMB, s
   iso.file(TestSupport::IsoBuilder::Root, "filler.bin", filler);
   const fs::path path = dir.path() / "gamma.iso";
   iso.save(path);
-  return CliBench::programPath(path);
+  // A test's own directory is a path the program takes as it is.
+  return path.string();
 }
 
 TEST(CliEndToEnd, CreateThenAddAsTheWizardMakesThem) {
@@ -195,7 +196,7 @@ TEST(CliEndToEnd, TwoKeysTheSecondTooSmall) {
   EXPECT_EQ(CliBench::run(m, console,
                           {"create", "--source", image, "--key", first, "--key", second, "--accept-licence", "--yes"}),
             -1);
-  EXPECT_EQ(console.output(), first + " made\n" + second + " not made\n");
+  EXPECT_EQ(console.output(), first + " made\n" + second + " not made\n") << console.errors();
   EXPECT_TRUE(fs::exists(m.key.host("/filler.bin")));
   ASSERT_EQ(m.system.format.calls.size(), 1u);
   EXPECT_EQ(m.system.format.calls[0], std::make_pair(first + "\\", std::string("GAMMA")));
