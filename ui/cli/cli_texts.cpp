@@ -45,8 +45,8 @@ const Entry entries[] = {
      "中止するには %u 秒以内にもう一度 Ctrl-C を押してください。押さなければコピーを続けます。\n"},
     {CliText::Verifying, "Verifying the key against the image", "キーの内容をイメージと照合しています"},
     // Files, MB, seconds, MB/s.
-    {CliText::Verified, "Verified %llu files, %.1f MB in %.1f s (%.1f MB/s)\n",
-     "%llu 個のファイル、%.1f MB を %.1f 秒で照合しました (%.1f MB/s)\n"},
+    {CliText::Verified, "Verified %llu files, %.1f MB in %.2f s (%.1f MB/s)\n",
+     "%llu 個のファイル、%.1f MB を %.2f 秒で照合しました (%.1f MB/s)\n"},
     // The file's path on the key, and why.
     {CliText::Differs, "%s differs from the image: %s\n", "%s はイメージと異なります: %s\n"},
     // Letter, size in MB, label, device.

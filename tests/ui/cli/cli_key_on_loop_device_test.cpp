@@ -100,7 +100,11 @@ TEST_F(CliKeyOnLoopDevice, CreateAddAndVerifyOnAUsbKey) {
   EXPECT_FALSE(fs::exists(onKey("D:/imgB")));
   EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), onKey("D:/imgA")), "");
 
-  std::printf("create: %.2f s, create --verify: %.2f s\n", plain, withVerify);
+  const std::string said = checked.errors();
+  const std::size_t verifiedAt = said.find("Verified ");
+  const std::string verifiedLine =
+      verifiedAt == std::string::npos ? "" : said.substr(verifiedAt, said.find('\n', verifiedAt) - verifiedAt);
+  std::printf("create: %.2f s, create --verify: %.2f s (%s)\n", plain, withVerify, verifiedLine.c_str());
   RecordProperty("create_seconds", std::to_string(plain));
   RecordProperty("create_verify_seconds", std::to_string(withVerify));
 }
