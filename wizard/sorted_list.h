@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "wizard/page_controls.h"
+
 struct SortedList {
   std::vector<std::string> entries;
   int selection = -1;
@@ -17,4 +19,19 @@ struct SortedList {
   void select(int index);
   // The entry at `index`, empty for an index outside the list.
   std::string entry(int index) const;
+};
+
+// Page controls whose drop-down lists are sorted lists held in memory: the
+// list operations, for a host that only says where each list is kept.
+class SortedListControls : public PageControls {
+public:
+  int listCount(int32_t control) override { return static_cast<int>(list(control).entries.size()); }
+  std::string listEntry(int32_t control, int index) override { return list(control).entry(index); }
+  int addListEntry(int32_t control, const std::string& text) override { return list(control).add(text); }
+  void deleteListEntry(int32_t control, int index) override { list(control).remove(index); }
+  int selection(int32_t control) override { return list(control).selection; }
+  void select(int32_t control, int index) override { list(control).select(index); }
+
+protected:
+  virtual SortedList& list(int32_t control) = 0;
 };

@@ -92,31 +92,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-class KeyOnLoopDevice : public ::testing::Test {
+class KeyOnLoopDevice : public TestSupport::LoopDeviceTest {
 protected:
-  void SetUp() override {
-    std::string why = TestSupport::whyNoLoopDevices();
-    if (!why.empty())
-      GTEST_SKIP() << why;
-    root = std::make_unique<TestSupport::MadeSystemRoot>();
-    // Our own mounts must be seen where the program looks for mounts.
-    root->useSystemProc();
-  }
-  // Our mounts go before the loop devices under them.
-  void TearDown() override {
-    Platform::releaseDrives();
-    disks.clear();
-  }
-
-  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83) {
-    disks.push_back(
-        std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type));
-    return *disks.back();
-  }
-
-  TestSupport::TempDir work;
-  std::unique_ptr<TestSupport::MadeSystemRoot> root;
-  std::vector<std::unique_ptr<PresentedDisk>> disks;
   KeyFakes::Host host;
 };
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/posix/key_drives.h"
+
 namespace TestSupport {
 
 void makeDiskImage(const std::filesystem::path& path, uint64_t bytes, unsigned char type) {
@@ -41,6 +43,25 @@ PresentedDisk::PresentedDisk(MadeSystemRoot& root, const std::string& name, cons
 void PresentedDisk::detach() {
   partition->detach();
   disk->detach();
+}
+
+void LoopDeviceTest::SetUp() {
+  const std::string why = whyNoLoopDevices();
+  if (!why.empty())
+    GTEST_SKIP() << why;
+  root = std::make_unique<MadeSystemRoot>();
+  root->useSystemProc();
+}
+
+void LoopDeviceTest::TearDown() {
+  Platform::releaseDrives();
+  disks.clear();
+}
+
+PresentedDisk& LoopDeviceTest::present(const std::string& name, uint64_t bytes, Transport transport,
+                                       unsigned char type) {
+  disks.push_back(std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type));
+  return *disks.back();
 }
 
 } // namespace TestSupport

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/loop_device.h"
 #include "tests/support/made_system_root.h"
@@ -30,6 +33,22 @@ struct PresentedDisk {
   std::filesystem::path image;
   std::unique_ptr<LoopDevice> disk;
   std::unique_ptr<LoopDevice> partition;
+};
+
+// A test on loop devices: skipped where they cannot be used, with a made
+// system root whose /proc is the system's own, so that the program's own
+// mounts are seen where it looks for them.
+class LoopDeviceTest : public ::testing::Test {
+protected:
+  void SetUp() override;
+  // The program's mounts go before the loop devices under them.
+  void TearDown() override;
+
+  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83);
+
+  TempDir work;
+  std::unique_ptr<MadeSystemRoot> root;
+  std::vector<std::unique_ptr<PresentedDisk>> disks;
 };
 
 } // namespace TestSupport

@@ -12,7 +12,7 @@
 #include "wizard/page_controls.h"
 #include "wizard/sorted_list.h"
 
-class PageMemory : public PageControls {
+class PageMemory : public SortedListControls {
 public:
   struct Control : SortedList {
     ControlKind kind = ControlKind::Text;
@@ -43,17 +43,14 @@ public:
   void setChecked(int32_t control, bool checked) override { at(control).checked = checked; }
   void setEnabled(int32_t control, bool enabled) override { at(control).enabled = enabled; }
   void setVisible(int32_t control, bool visible) override { at(control).visible = visible; }
-  int listCount(int32_t control) override { return static_cast<int>(at(control).entries.size()); }
-  std::string listEntry(int32_t control, int index) override { return at(control).entry(index); }
-  int addListEntry(int32_t control, const std::string& text) override { return at(control).add(text); }
-  void deleteListEntry(int32_t control, int index) override { at(control).remove(index); }
-  int selection(int32_t control) override { return at(control).selection; }
-  void select(int32_t control, int index) override { at(control).select(index); }
   void openClip(int32_t, int32_t) override {}
   void playClip(int32_t) override {}
   void stopClip(int32_t) override {}
   void closeClip(int32_t) override {}
   void repaint() override {}
+
+protected:
+  SortedList& list(int32_t control) override { return at(control); }
 
 private:
   // A number the template lacks gets a control of its own rather than a

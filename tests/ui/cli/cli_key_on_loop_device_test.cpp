@@ -36,20 +36,8 @@ fs::path onKey(const std::string& path) {
   return host;
 }
 
-class CliKeyOnLoopDevice : public ::testing::Test {
+class CliKeyOnLoopDevice : public TestSupport::LoopDeviceTest {
 protected:
-  void SetUp() override {
-    const std::string why = TestSupport::whyNoLoopDevices();
-    if (!why.empty())
-      GTEST_SKIP() << why;
-    root = std::make_unique<TestSupport::MadeSystemRoot>();
-    root->useSystemProc();
-  }
-  void TearDown() override {
-    Platform::releaseDrives();
-    disk.reset();
-  }
-
   // What the program does with these arguments on this machine; its
   // standard error goes to the test's log when it fails.
   int run(const std::vector<std::string>& arguments, RecordingConsole& console) {
@@ -58,15 +46,11 @@ protected:
     return exitCode;
   }
 
-  TestSupport::TempDir work;
-  std::unique_ptr<TestSupport::MadeSystemRoot> root;
-  std::unique_ptr<TestSupport::PresentedDisk> disk;
   const WizardServices services = WizardServices::ofSystem();
 };
 
 TEST_F(CliKeyOnLoopDevice, CreateAddAndVerifyOnAUsbKey) {
-  disk = std::make_unique<TestSupport::PresentedDisk>(*root, "sdx", work.path() / "sdx.img", 600 * MiB,
-                                                      TestSupport::Transport::UsbStorage);
+  present("sdx", 600 * MiB, TestSupport::Transport::UsbStorage);
   RecordingConsole listed;
   run({"list"}, listed);
   EXPECT_EQ(listed.output(), "D:\tUSB key\t596 MB\t-\t" + (root->path() / "dev/sdx1").string() + "\n");
