@@ -30,3 +30,11 @@ echo
 echo "== isotool extract $demo/demo.iso / $demo/key"
 "$bin/isotool/isotool" extract "$demo/demo.iso" / "$demo/key"
 echo "result: $?"
+
+# Without a display the wizard is the command line: what it would offer on
+# this machine, keys and CD/DVD drives (a listing writes nothing).
+if [ -z "${DISPLAY:-}" ]; then
+  echo
+  echo "== tarnwick-cli list"
+  build/native/ui/cli/tarnwick-cli list
+fi

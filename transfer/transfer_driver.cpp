@@ -46,6 +46,8 @@ bool TransferDriver::TransferImage(char keyLetter, bool multiBootPlacement) {
   // image incomplete; the key must not then be called a success.
   if (source_.image.extract("/", root.c_str(), &extraction_) != Common::Filesystem::Ok)
     Interrupted();
+  if (!host_.imageExtracted(source_, root))
+    Interrupted();
   RunCommands(root);
   return true;
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+
+class SourceMedia;
 
 class TransferHost {
 public:
@@ -18,6 +21,15 @@ public:
   // captioned "Error" (string 160), with the information icon.
   virtual void showSystemMessage(int systemError) = 0;
   virtual void setBusyCursor(bool busy) = 0;
+  // The image is on the key under `root` ("F:/" or "F:/img1/") and the
+  // file-system commands are still to run: a host that checks the copy
+  // against the image does it here. False ends the transfer as an
+  // interruption.
+  virtual bool imageExtracted(SourceMedia& source, const std::string& root) {
+    (void)source;
+    (void)root;
+    return true;
+  }
   // Ends the process at once. Never returns: a host that did would let the
   // work go on past its end, so that is stopped here.
   [[noreturn]] void endProcess(int exitCode) {

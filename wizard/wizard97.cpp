@@ -196,4 +196,8 @@ void CWizard97::TransferHostAdapter::showSystemMessage(int systemError) { sheet_
 
 void CWizard97::TransferHostAdapter::setBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
 
+bool CWizard97::TransferHostAdapter::imageExtracted(SourceMedia& source, const std::string& root) {
+  return sheet_.host_.imageExtracted(source, root);
+}
+
 void CWizard97::TransferHostAdapter::endProcessNow(int exitCode) { sheet_.host_.endProcess(exitCode); }

@@ -107,6 +107,7 @@ private:
     void showMessage(uint32_t number, Icon icon) override;
     void showSystemMessage(int systemError) override;
     void setBusyCursor(bool busy) override;
+    bool imageExtracted(SourceMedia& source, const std::string& root) override;
 
   protected:
     void endProcessNow(int exitCode) override;

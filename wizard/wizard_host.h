@@ -18,6 +18,8 @@
 #include "wizard/page_controls.h"
 #include "wizard/ui_language.h"
 
+class SourceMedia;
+
 enum class MessageIcon { Error, Warning, Information };
 enum class MessageButtons { Ok, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
@@ -104,6 +106,14 @@ public:
   // What the transfer has done so far, reported from the page's thread while
   // it runs, for a host that shows a progress bar.
   virtual void transferProgress(const TransferProgress& progress) { (void)progress; }
+  // The image is on the key under `root` and its file-system commands are
+  // still to run; called on the transfer's thread. False ends the transfer
+  // as an interruption (message 177, exit code -1).
+  virtual bool imageExtracted(SourceMedia& source, const std::string& root) {
+    (void)source;
+    (void)root;
+    return true;
+  }
 
 protected:
   virtual void endProcessNow(int exitCode) = 0;

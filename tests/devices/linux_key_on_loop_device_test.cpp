@@ -14,6 +14,7 @@
 #include "tests/devices/key_fakes.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/made_system_root.h"
+#include "tests/support/presented_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,11 @@ namespace {
 namespace fs = std::filesystem;
 using TestSupport::LoopDevice;
 using TestSupport::MadeDisk;
+using TestSupport::PresentedDisk;
 using TestSupport::Transport;
 
 constexpr uint64_t MiB = 1ull << 20;
-constexpr uint64_t partitionStart = 2048; // sectors of 512 bytes: 1 MiB
+using TestSupport::partitionStart;
 
 std::string readBytes(const fs::path& path, uint64_t offset, size_t size) {
   std::ifstream in(path, std::ios::binary);
@@ -48,26 +50,6 @@ std::string readBytes(const fs::path& path, uint64_t offset, size_t size) {
   return bytes;
 }
 
-// A sparse disk image of `bytes` with one partition of `type` from 1 MiB to
-// its end, as a key comes from the shop.
-void makeDiskImage(const fs::path& path, uint64_t bytes, unsigned char type) {
-  { std::ofstream out(path, std::ios::binary | std::ios::trunc); }
-  fs::resize_file(path, bytes);
-  unsigned char sector[512] = {};
-  uint32_t start = partitionStart, count = static_cast<uint32_t>(bytes / 512 - partitionStart);
-  unsigned char* entry = sector + 446;
-  entry[4] = type;
-  for (int i = 0; i < 4; ++i) {
-    entry[8 + i] = static_cast<unsigned char>(start >> (8 * i));
-    entry[12 + i] = static_cast<unsigned char>(count >> (8 * i));
-  }
-  sector[440] = 0x54; // a disk signature, which the installer keeps
-  sector[510] = 0x55;
-  sector[511] = 0xAA;
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  out.write(reinterpret_cast<const char*>(sector), sizeof sector);
-}
-
 // What a write to an image would change: the bytes around the partition's
 // start (boot sectors, FATs, root directory) and the blocks it holds.
 std::string imageState(const fs::path& path) {
@@ -75,32 +57,6 @@ std::string imageState(const fs::path& path) {
   stat(path.c_str(), &info);
   return std::to_string(info.st_blocks) + ":" + readBytes(path, 0, 8 * MiB);
 }
-
-// An image on two loop devices, the whole disk and its partition, shown in
-// the made root as /dev/NAME and /dev/NAME1.
-struct PresentedDisk {
-  PresentedDisk(TestSupport::MadeSystemRoot& root, const std::string& name, const fs::path& image, uint64_t bytes,
-                Transport transport, unsigned char type = 0x83)
-      : image(image) {
-    makeDiskImage(image, bytes, type);
-    disk = std::make_unique<LoopDevice>(image.string());
-    uint64_t partitionBytes = bytes - partitionStart * 512;
-    partition = std::make_unique<LoopDevice>(image.string(), partitionStart * 512, partitionBytes);
-    MadeDisk made{name, disk->number(), bytes,      transport,
-                  true, "Tarnwick",     "Loop Key", {{1, partition->number(), partitionStart, partitionBytes}}};
-    root.addDisk(made);
-    root.linkNode(name, disk->node());
-    root.linkNode(name + "1", partition->node());
-  }
-  void detach() {
-    partition->detach();
-    disk->detach();
-  }
-
-  fs::path image;
-  std::unique_ptr<LoopDevice> disk;
-  std::unique_ptr<LoopDevice> partition;
-};
 
 // What fsck.fat finds wrong with a FAT volume, one finding per line; empty
 // when nothing. SYSLINUX's installer writes the boot sector and leaves its
@@ -136,31 +92,8 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-class KeyOnLoopDevice : public ::testing::Test {
+class KeyOnLoopDevice : public TestSupport::LoopDeviceTest {
 protected:
-  void SetUp() override {
-    std::string why = TestSupport::whyNoLoopDevices();
-    if (!why.empty())
-      GTEST_SKIP() << why;
-    root = std::make_unique<TestSupport::MadeSystemRoot>();
-    // Our own mounts must be seen where the program looks for mounts.
-    root->useSystemProc();
-  }
-  // Our mounts go before the loop devices under them.
-  void TearDown() override {
-    Platform::releaseDrives();
-    disks.clear();
-  }
-
-  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83) {
-    disks.push_back(
-        std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type));
-    return *disks.back();
-  }
-
-  TestSupport::TempDir work;
-  std::unique_ptr<TestSupport::MadeSystemRoot> root;
-  std::vector<std::unique_ptr<PresentedDisk>> disks;
   KeyFakes::Host host;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "wizard/thread_worker.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -29,98 +31,11 @@ MemoryControls::State& MemoryControls::at(int32_t control) {
   return found->second;
 }
 
-std::string MemoryControls::listEntry(int32_t control, int index) {
-  State& list = at(control);
-  return index >= 0 && index < static_cast<int>(list.entries.size()) ? list.entries[index] : std::string();
-}
-
-// The lists sort their entries, as the select-media page's do.
-int MemoryControls::addListEntry(int32_t control, const std::string& text) {
-  State& list = at(control);
-  auto at = std::upper_bound(list.entries.begin(), list.entries.end(), text);
-  const int index = static_cast<int>(at - list.entries.begin());
-  list.entries.insert(at, text);
-  if (list.selection >= index)
-    ++list.selection;
-  return index;
-}
-
-void MemoryControls::deleteListEntry(int32_t control, int index) {
-  State& list = at(control);
-  if (index < 0 || index >= static_cast<int>(list.entries.size()))
-    return;
-  list.entries.erase(list.entries.begin() + index);
-  if (list.selection == index)
-    list.selection = -1;
-  else if (list.selection > index)
-    --list.selection;
-}
-
-void MemoryControls::select(int32_t control, int index) {
-  State& list = at(control);
-  list.selection = index >= 0 && index < static_cast<int>(list.entries.size()) ? index : -1;
-}
-
 void MemoryControls::openClip(int32_t control, int32_t clipResource) {
   State& animation = at(control);
   animation.clip = Clip::Opened;
   animation.clipResource = clipResource;
 }
-
-namespace {
-
-// A worker on a thread of its own. How the process ended there, if it did,
-// is passed on to the thread that waits for it.
-class MemoryWorker : public WorkerThread {
-public:
-  MemoryWorker(std::function<void()> before, std::function<void()> work) {
-    thread_ = std::thread([this, before = std::move(before), work = std::move(work)] {
-      std::exception_ptr failure;
-      try {
-        if (before)
-          before();
-        work();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      failure_ = failure;
-      done_ = true;
-      changed_.notify_all();
-    });
-  }
-  ~MemoryWorker() override { thread_.join(); }
-
-  bool waitFor(uint32_t milliseconds) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return done_; });
-    return finished(lock);
-  }
-  void wait() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
-    finished(lock);
-  }
-
-private:
-  bool finished(std::unique_lock<std::mutex>& lock) {
-    if (done_ && failure_) {
-      std::exception_ptr failure = failure_;
-      failure_ = nullptr;
-      lock.unlock();
-      std::rethrow_exception(failure);
-    }
-    return done_;
-  }
-
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool done_ = false;
-  std::exception_ptr failure_;
-};
-
-} // namespace
 
 MemoryWizardHost::MemoryWizardHost(UiLanguage language)
     : language_(language), sheetThread_(std::this_thread::get_id()) {}
@@ -258,7 +173,11 @@ bool MemoryWizardHost::dispatchOnePendingMessage() {
 }
 
 std::unique_ptr<WorkerThread> MemoryWizardHost::startWorker(std::function<void()> work) {
-  return std::make_unique<MemoryWorker>(beforeWork, std::move(work));
+  return startThreadWorker([before = beforeWork, work = std::move(work)] {
+    if (before)
+      before();
+    work();
+  });
 }
 
 bool MemoryWizardHost::browseForFile(const FileBrowserRequest& request, std::string& path) {

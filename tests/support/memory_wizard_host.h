@@ -18,16 +18,17 @@
 
 #include "tests/support/process_ended.h"
 #include "wizard/dialog_template.h"
+#include "wizard/sorted_list.h"
 #include "wizard/wizard97.h"
 #include "wizard/wizard_host.h"
 
 namespace TestSupport {
 
 // One page's controls, as the dialog template makes them.
-class MemoryControls : public PageControls {
+class MemoryControls : public SortedListControls {
 public:
   enum class Clip { None, Opened, Playing, Stopped };
-  struct State {
+  struct State : SortedList {
     ControlKind kind;
     std::string text;
     // Every text the page set, in order.
@@ -36,8 +37,6 @@ public:
     bool enabled = true;
     bool visible = true;
     bool bold = false;
-    std::vector<std::string> entries;
-    int selection = -1;
     Clip clip = Clip::None;
     int32_t clipResource = 0;
   };
@@ -60,17 +59,14 @@ public:
   void setChecked(int32_t control, bool checked) override { at(control).checked = checked; }
   void setEnabled(int32_t control, bool enabled) override { at(control).enabled = enabled; }
   void setVisible(int32_t control, bool visible) override { at(control).visible = visible; }
-  int listCount(int32_t control) override { return static_cast<int>(at(control).entries.size()); }
-  std::string listEntry(int32_t control, int index) override;
-  int addListEntry(int32_t control, const std::string& text) override;
-  void deleteListEntry(int32_t control, int index) override;
-  int selection(int32_t control) override { return at(control).selection; }
-  void select(int32_t control, int index) override;
   void openClip(int32_t control, int32_t clipResource) override;
   void playClip(int32_t control) override { at(control).clip = Clip::Playing; }
   void stopClip(int32_t control) override { at(control).clip = Clip::Stopped; }
   void closeClip(int32_t control) override { at(control).clip = Clip::None; }
   void repaint() override { ++repaints; }
+
+protected:
+  SortedList& list(int32_t control) override { return at(control); }
 
 private:
   std::map<int32_t, State> controls_;

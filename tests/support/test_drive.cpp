@@ -115,7 +115,9 @@ char TestDrive::letter() const {
       continue;
     const std::string link = devices + "/" + static_cast<char>(candidate - 'A' + 'a') + ":";
     const std::string made = "linked-" + std::string(1, candidate);
-    runUnix("Z:\\bin\\sh -c \"ln -s '" + target + "' '" + link + "' && touch '" + target + "/" + made + "'\"");
+    // -n: a letter already linked to a folder (one the system has not
+    // reported yet) makes ln fail instead of linking inside that folder.
+    runUnix("Z:\\bin\\sh -c \"ln -sn '" + target + "' '" + link + "' && touch '" + target + "/" + made + "'\"");
     bool ours = false;
     for (int wait = 0; wait < 300 && !ours; ++wait) {
       ours = std::filesystem::exists(hostRoot_ / made);

@@ -48,6 +48,14 @@ private:
   static Devices::KeyFiles& system() { return Devices::systemKeyFiles(); }
 };
 
+// The boot-menu lines the two transfer images add to a multi-image key: the
+// entry of each, and the timeout and default entry the first one sets.
+inline const std::string alphaEntry = "\nLABEL imgA\nMENU LABEL Alpha Rescue 1.0\nKERNEL vesamenu.c32\n"
+                                      "APPEND imgA/alpha.cfg mainmenu.cfg\n";
+inline const std::string alphaDefault = "\nTIMEOUT 30\nONTIMEOUT imgA\n";
+inline const std::string betaEntry = "\nLABEL imgB\nMENU LABEL Beta Tools 2.0 x86_64\nKERNEL vesamenu.c32\n"
+                                     "APPEND imgB/beta.cfg mainmenu.cfg\n";
+
 inline std::string usbDisk() { return std::string("USBSTOR\\Disk&Ven_Key&Prod_Stick\\0001") + '\0'; }
 
 class Machine {

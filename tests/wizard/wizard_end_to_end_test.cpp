@@ -24,11 +24,9 @@ namespace {
 
 using WizardBench::Machine;
 
-const std::string alphaEntry = "\nLABEL imgA\nMENU LABEL Alpha Rescue 1.0\nKERNEL vesamenu.c32\n"
-                               "APPEND imgA/alpha.cfg mainmenu.cfg\n";
-const std::string alphaDefault = "\nTIMEOUT 30\nONTIMEOUT imgA\n";
-const std::string betaEntry = "\nLABEL imgB\nMENU LABEL Beta Tools 2.0 x86_64\nKERNEL vesamenu.c32\n"
-                              "APPEND imgB/beta.cfg mainmenu.cfg\n";
+using WizardBench::alphaDefault;
+using WizardBench::alphaEntry;
+using WizardBench::betaEntry;
 
 fs::path expectedTree(const char* name) { return fs::path(TestSupport::fixturePath(name)); }
 

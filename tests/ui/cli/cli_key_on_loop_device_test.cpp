@@ -1,0 +1,98 @@
+// The command line on a real key: a disk image on loop devices presented as
+// a USB disk, formatted by mkfs.fat, given SYSLINUX by our installer, filled
+// and read back through the system's own mounts. Needs root and loop
+// devices; skipped without them.
+
+#ifdef __linux__
+
+#include "platform/drive_table.h"
+#include "platform/posix/key_drives.h"
+#include "platform/program_directory.h"
+#include "tests/support/presented_disk.h"
+#include "tests/ui/cli/cli_bench.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using CliBench::RecordingConsole;
+
+constexpr uint64_t MiB = 1ull << 20;
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+fs::path onKey(const std::string& path) {
+  std::string host;
+  EXPECT_TRUE(Platform::hostPath(path.c_str(), host)) << path;
+  return host;
+}
+
+class CliKeyOnLoopDevice : public TestSupport::LoopDeviceTest {
+protected:
+  // What the program does with these arguments on this machine; its
+  // standard error goes to the test's log when it fails.
+  int run(const std::vector<std::string>& arguments, RecordingConsole& console) {
+    const int exitCode = CliBench::run(services, console, arguments);
+    EXPECT_EQ(exitCode, 0) << console.errors();
+    return exitCode;
+  }
+
+  const WizardServices services = WizardServices::ofSystem();
+};
+
+TEST_F(CliKeyOnLoopDevice, CreateAddAndVerifyOnAUsbKey) {
+  present("sdx", 600 * MiB, TestSupport::Transport::UsbStorage);
+  RecordingConsole listed;
+  run({"list"}, listed);
+  EXPECT_EQ(listed.output(), "D:\tUSB key\t596 MB\t-\t" + (root->path() / "dev/sdx1").string() + "\n");
+
+  const std::vector<std::string> create = {
+      "create", "--source",        TestSupport::fixturePath("transfer_alpha.iso"), "--key", "D:", "--accept-licence",
+      "--yes",  "--progress=plain"};
+  RecordingConsole created;
+  const double plain = secondsOf([&] { run(create, created); });
+  EXPECT_EQ(created.output(), "D: made\n");
+  EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), onKey("D:/imgA")), "");
+  const std::string shippedMenu = TestSupport::readWholeFile(fs::path(Platform::programDirectory()) / "syslinux.cfg");
+  EXPECT_EQ(TestSupport::readWholeFile(onKey("D:/syslinux.cfg")),
+            shippedMenu + WizardBench::alphaEntry + WizardBench::alphaDefault);
+  EXPECT_TRUE(fs::exists(onKey("D:/ldlinux.sys")));
+
+  std::vector<std::string> add = create;
+  add[0] = "add";
+  add[2] = TestSupport::fixturePath("transfer_beta.iso");
+  RecordingConsole added;
+  run(add, added);
+  EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_beta.expected"), onKey("D:/imgB")), "");
+  EXPECT_EQ(TestSupport::readWholeFile(onKey("D:/syslinux.cfg")),
+            shippedMenu + WizardBench::alphaEntry + WizardBench::alphaDefault + WizardBench::betaEntry);
+
+  std::vector<std::string> verified = create;
+  verified.push_back("--verify");
+  RecordingConsole checked;
+  const double withVerify = secondsOf([&] { run(verified, checked); });
+  EXPECT_NE(checked.errors().find("Verified 7 files, "), std::string::npos) << checked.errors();
+  EXPECT_FALSE(fs::exists(onKey("D:/imgB")));
+  EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), onKey("D:/imgA")), "");
+
+  const std::string said = checked.errors();
+  const std::size_t verifiedAt = said.find("Verified ");
+  const std::string verifiedLine =
+      verifiedAt == std::string::npos ? "" : said.substr(verifiedAt, said.find('\n', verifiedAt) - verifiedAt);
+  std::printf("create: %.2f s, create --verify: %.2f s (%s)\n", plain, withVerify, verifiedLine.c_str());
+  RecordProperty("create_seconds", std::to_string(plain));
+  RecordProperty("create_verify_seconds", std::to_string(withVerify));
+}
+
+} // namespace
+
+#endif

@@ -1,0 +1,136 @@
+// What the command line refuses before the key is touched, what it asks, the
+// licence it shows, and the drives it lists.
+#include "tests/ui/cli/cli_bench.h"
+#include "ui/cli/cli_texts.h"
+#include "wizard/string_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using CliBench::RecordingConsole;
+using WizardBench::Machine;
+
+std::vector<std::string> create(const Machine& m, std::vector<std::string> more) {
+  std::vector<std::string> arguments{"create", "--source", TestSupport::fixturePath("transfer_alpha.iso"), "--key",
+                                     CliBench::keyArgument(m)};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return arguments;
+}
+
+void expectKeyUntouched(const Machine& m) {
+  EXPECT_TRUE(m.system.format.calls.empty());
+  EXPECT_TRUE(m.system.programs.launches.empty());
+  EXPECT_EQ(TestSupport::readWholeFile(m.key.host("/old.txt")), "kept");
+  EXPECT_FALSE(fs::exists(m.key.host("/imgA")));
+}
+
+TEST(CliRules, RefusedBeforeAnythingIsLookedAt) {
+  const std::string usage = cliText(CliText::Usage, UiLanguage::English);
+  const struct {
+    const char* what;
+    std::vector<std::string> more;
+    bool terminal;
+    std::string error;
+  } cases[] = {
+      {"usage error",
+       {"--accept-licence", "--yes", "--bogus"},
+       true,
+       "tarnwick-cli: unknown argument \"--bogus\"\n" + usage},
+      {"licence not accepted", {"--yes"}, true, cliText(CliText::LicenceNotAccepted, UiLanguage::English)},
+      {"no terminal and no --yes",
+       {"--accept-licence"},
+       false,
+       cliText(CliText::NoTerminalToConfirm, UiLanguage::English)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m;
+    m.key.write("/old.txt", "kept");
+    RecordingConsole console;
+    console.terminalInput = c.terminal;
+    EXPECT_EQ(CliBench::run(m, console, create(m, c.more)), 2);
+    EXPECT_EQ(console.errors(), c.error);
+    EXPECT_EQ(console.output(), "");
+    expectKeyUntouched(m);
+  }
+}
+
+TEST(CliRules, OnATerminalOnlyYesGoesOn) {
+  for (const char* typed : {"no", "y", "YES", ""}) {
+    SCOPED_TRACE(typed);
+    Machine m;
+    m.key.write("/old.txt", "kept");
+    RecordingConsole console;
+    console.terminalInput = true;
+    console.typed = {typed};
+    // Declined on the format/copy page: the wizard's cancel there.
+    EXPECT_EQ(CliBench::run(m, console, create(m, {"--accept-licence"})), -1);
+    EXPECT_NE(console.errors().find("Type yes to go on: "), std::string::npos);
+    EXPECT_NE(console.errors().find("Not confirmed: nothing was written to"), std::string::npos);
+    EXPECT_EQ(console.output(), CliBench::keyArgument(m) + " not made\n");
+    expectKeyUntouched(m);
+  }
+  Machine m;
+  RecordingConsole console;
+  console.terminalInput = true;
+  console.typed = {"yes"};
+  EXPECT_EQ(CliBench::run(m, console, create(m, {"--accept-licence"})), 0) << console.errors();
+  EXPECT_EQ(m.system.format.calls.size(), 1u);
+}
+
+TEST(CliRules, LicenceShownAndRequired) {
+  Machine m;
+  RecordingConsole shown;
+  EXPECT_EQ(CliBench::run(m, shown, {"licence"}), 0);
+  EXPECT_EQ(shown.output(), TestSupport::readWholeFile(m.programDirectory.path() / "eula.en"));
+
+  // Without the file the wizard cannot show the licence, so no key is made.
+  fs::remove(m.programDirectory.path() / "eula.en");
+  m.key.write("/old.txt", "kept");
+  const std::string missing =
+      formatText(StringTable::text(110, UiLanguage::English), (m.programDirectory.str() + "\\eula.en").c_str());
+  RecordingConsole printing;
+  EXPECT_EQ(CliBench::run(m, printing, {"licence"}), -1);
+  EXPECT_EQ(printing.errors(), missing + "\n");
+  RecordingConsole making;
+  EXPECT_EQ(CliBench::run(m, making, create(m, {"--accept-licence", "--yes"})), -1);
+  EXPECT_NE(making.errors().find(missing + "\n"), std::string::npos) << making.errors();
+  EXPECT_EQ(making.output(), CliBench::keyArgument(m) + " not made\n");
+  expectKeyUntouched(m);
+}
+
+TEST(CliRules, JapaneseLicenceIsPrintedAsUtf8) {
+  Machine m;
+  RecordingConsole console;
+  EXPECT_EQ(CliBench::run(m, console, {"licence", "--lang", "ja"}), 0);
+  // The file is in code page 932; its first line names the agreement.
+  EXPECT_EQ(console.output().rfind("Tarnwick エンドユーザー使用許諾契約書\r\n", 0), 0u)
+      << console.output().substr(0, 80);
+}
+
+TEST(CliRules, ListShowsWhatTheSelectMediaPageOffers) {
+  Machine m;
+  // A key too small for the page's list is not shown.
+  TestSupport::TestDrive small(m.key, 'F');
+  m.addKey(small.letter(), 300);
+  RecordingConsole console;
+#ifdef _WIN32
+  EXPECT_EQ(CliBench::run(m, console, {"list"}), 0);
+  EXPECT_EQ(console.output().rfind(CliBench::keyArgument(m) + "\tUSB key\t7680 MB\t", 0), 0u) << console.output();
+  EXPECT_EQ(console.output().find(std::string(1, small.letter()) + ":\t"), std::string::npos) << console.output();
+#else
+  TestSupport::TestDrive disc(m.key, 'R', "cdrom", "RESCUE_CD");
+  EXPECT_EQ(CliBench::run(m, console, {"list"}), 0);
+  EXPECT_EQ(console.output(), "E:\tUSB key\t7680 MB\t-\t-\nR:\tCD/DVD\t-\tRESCUE_CD\t-\n");
+  RecordingConsole japanese;
+  EXPECT_EQ(CliBench::run(m, japanese, {"list", "--lang=ja"}), 0);
+  EXPECT_EQ(japanese.output(), "E:\tUSBキー\t7680 MB\t-\t-\nR:\tCD/DVD\t-\tRESCUE_CD\t-\n");
+#endif
+}
+
+} // namespace

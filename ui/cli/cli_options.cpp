@@ -1,0 +1,139 @@
+#include "ui/cli/cli_options.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+bool commandNamed(const std::string& name, CliCommand& command) {
+  static const struct {
+    const char* name;
+    CliCommand command;
+  } commands[] = {{"create", CliCommand::Create},
+                  {"add", CliCommand::Add},
+                  {"list", CliCommand::List},
+                  {"licence", CliCommand::Licence}};
+  for (const auto& known : commands)
+    if (name == known.name) {
+      command = known.command;
+      return true;
+    }
+  return false;
+}
+
+// The option an argument gives a value to, "--name value" or "--name=value";
+// empty for any other argument.
+std::string valuedOption(const std::string& argument) {
+  for (const char* name : {"--source", "--key", "--lang", "--progress"}) {
+    const std::string option = name;
+    if (argument == option || argument.rfind(option + "=", 0) == 0)
+      return option;
+  }
+  return std::string();
+}
+
+} // namespace
+
+char driveLetterOf(const std::string& text) {
+  const bool shape = (text.size() == 2 || (text.size() == 3 && (text[2] == '\\' || text[2] == '/'))) && text[1] == ':';
+  if (!shape || !std::isalpha(static_cast<unsigned char>(text[0])))
+    return '\0';
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+}
+
+char CliOptions::sourceDrive() const { return driveLetterOf(source); }
+
+bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& options, std::string& error) {
+  options = CliOptions();
+  if (arguments.empty()) {
+    error = "no command given";
+    return false;
+  }
+  if (!commandNamed(arguments[0], options.command)) {
+    error = "unknown command \"" + arguments[0] + "\"";
+    return false;
+  }
+  bool sourceGiven = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const std::string option = valuedOption(argument);
+    std::string value;
+    if (!option.empty()) {
+      if (argument != option) {
+        value = argument.substr(option.size() + 1);
+      } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+      } else {
+        error = option + " needs a value";
+        return false;
+      }
+    }
+    if (argument == "--yes") {
+      options.yes = true;
+    } else if (argument == "--accept-licence") {
+      options.acceptLicence = true;
+    } else if (argument == "--verify") {
+      options.verify = true;
+    } else if (option == "--source") {
+      if (sourceGiven) {
+        error = "--source given twice";
+        return false;
+      }
+      if (value.empty()) {
+        error = "--source needs a value";
+        return false;
+      }
+      sourceGiven = true;
+      options.source = value;
+    } else if (option == "--key") {
+      const char letter = driveLetterOf(value);
+      if (!letter) {
+        error = "--key takes a drive letter such as E:, not \"" + value + "\"";
+        return false;
+      }
+      if (std::find(options.keys.begin(), options.keys.end(), letter) != options.keys.end()) {
+        error = std::string("--key ") + letter + ": given twice";
+        return false;
+      }
+      options.keys.push_back(letter);
+    } else if (option == "--lang") {
+      if (value == "en") {
+        options.language = UiLanguage::English;
+      } else if (value == "ja") {
+        options.language = UiLanguage::Japanese;
+      } else {
+        error = "--lang takes en or ja, not \"" + value + "\"";
+        return false;
+      }
+    } else if (option == "--progress") {
+      if (value != "plain") {
+        error = "--progress takes plain, not \"" + value + "\"";
+        return false;
+      }
+      options.progress = ProgressStyle::Plain;
+    } else {
+      error = "unknown argument \"" + argument + "\"";
+      return false;
+    }
+  }
+
+  const bool makes = options.command == CliCommand::Create || options.command == CliCommand::Add;
+  if (makes) {
+    if (!sourceGiven) {
+      error = "--source is needed";
+      return false;
+    }
+    if (options.keys.empty()) {
+      error = "--key is needed";
+      return false;
+    }
+    if (options.verify && options.sourceDrive()) {
+      error = "--verify compares the key with an image; a CD/DVD source has none";
+      return false;
+    }
+  } else if (sourceGiven || !options.keys.empty() || options.yes || options.verify || options.acceptLicence) {
+    error = "only create and add take --source, --key, --yes, --verify and --accept-licence";
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,76 @@
+#include "ui/cli/cli_program.h"
+
+#include "platform/console.h"
+#include "ui/cli/cli_options.h"
+#include "ui/cli/cli_session.h"
+#include "ui/cli/drive_listing.h"
+#include "ui/cli/key_run.h"
+#include "ui/cli/licence_text.h"
+
+namespace {
+
+const char* english() { return "en"; }
+const char* japanese() { return "ja"; }
+
+// The system with the chosen language for the definition's values and the
+// licence file.
+WizardServices inLanguage(const WizardServices& services, UiLanguage language) {
+  WizardServices chosen(services);
+  const bool ja = language == UiLanguage::Japanese;
+  chosen.definitionLanguage = ja ? japanese : english;
+  chosen.licenceLanguage = ja ? japanese : english;
+  return chosen;
+}
+
+int makeKeys(CliSession& session, const WizardServices& services) {
+  // Ctrl-C must reach the wizard as a question, never cut a copy short.
+  Platform::catchInterrupts();
+  const unsigned interruptsBefore = Platform::interruptsCaught();
+  bool allMade = true;
+  while (!session.keysLeft.empty()) {
+    const char letter = session.keysLeft.front();
+    bool made = false;
+    if (Platform::interruptsCaught() == interruptsBefore)
+      made = makeKey(session, services, letter);
+    session.progress.settle();
+    session.console.out(session.text(made ? CliText::KeyMade : CliText::KeyNotMade, letter));
+    session.keysLeft.erase(session.keysLeft.begin());
+    allMade = allMade && made;
+  }
+  Platform::releaseInterrupts();
+  return allMade ? 0 : -1;
+}
+
+} // namespace
+
+int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& environment) {
+  CliConsole& console = environment.console;
+  CliOptions options;
+  std::string error;
+  if (!parseCliOptions(arguments, options, error)) {
+    console.err("tarnwick-cli: " + error + "\n" + cliText(CliText::Usage, options.language));
+    return UsageError;
+  }
+  const WizardServices services = inLanguage(environment.services, options.language);
+  CliSession session(options, console, environment.endProcess, environment.questionWait);
+  switch (options.command) {
+  case CliCommand::Licence:
+    return printLicence(session, services);
+  case CliCommand::List:
+    return listDrives(session, services);
+  case CliCommand::Create:
+  case CliCommand::Add:
+    break;
+  }
+  // Checked before anything is looked at: the licence page needs its
+  // choice, and nothing is written without a yes.
+  if (!options.acceptLicence) {
+    console.err(cliText(CliText::LicenceNotAccepted, options.language));
+    return UsageError;
+  }
+  if (!options.yes && !console.inputIsTerminal()) {
+    console.err(cliText(CliText::NoTerminalToConfirm, options.language));
+    return UsageError;
+  }
+  return makeKeys(session, services);
+}

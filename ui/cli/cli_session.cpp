@@ -1,0 +1,36 @@
+#include "ui/cli/cli_session.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+bool progressInPlace(const CliOptions& options, CliConsole& console) {
+  return options.progress == ProgressStyle::Automatic && console.errorIsTerminal();
+}
+
+} // namespace
+
+CliSession::CliSession(const CliOptions& options, CliConsole& console, std::function<void(int)> endProcess,
+                       std::chrono::milliseconds questionWait)
+    : options(options), console(console), progress(console, progressInPlace(options, console)),
+      questionWait(questionWait), keysLeft(options.keys), end_(std::move(endProcess)) {}
+
+std::string CliSession::text(CliText which, ...) const {
+  va_list arguments;
+  va_start(arguments, which);
+  std::string text = formatTextList(cliText(which, options.language), arguments);
+  va_end(arguments);
+  return text;
+}
+
+void CliSession::endProcess(int exitCode) {
+  progress.settle();
+  for (char letter : keysLeft)
+    console.out(text(CliText::KeyNotMade, letter));
+  keysLeft.clear();
+  end_(exitCode);
+  // The end given must not return; a process that went on would let the
+  // wizard run past its end.
+  std::abort();
+}

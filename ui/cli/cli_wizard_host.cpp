@@ -1,0 +1,131 @@
+#include "ui/cli/cli_wizard_host.h"
+
+#include <stdexcept>
+
+#include "platform/console.h"
+#include "platform/system_error.h"
+#include "ui/cli/key_verification.h"
+#include "ui/cli/message_answers.h"
+#include "wizard/thread_worker.h"
+
+CliWizardHost::CliWizardHost(CliSession& session) : session_(session), interruptsSeen_(Platform::interruptsCaught()) {}
+
+CliWizardHost::~CliWizardHost() = default;
+
+void CliWizardHost::attach(CWizard97& sheet) { sheet_ = &sheet; }
+
+void CliWizardHost::act(const std::function<void()>& action) {
+  action();
+  while (!closedWith) {
+    if (!posted_.empty()) {
+      auto request = posted_.front();
+      posted_.pop_front();
+      request();
+    } else if (!takeInterrupt()) {
+      break;
+    }
+  }
+}
+
+bool CliWizardHost::takeInterrupt() {
+  const unsigned caught = Platform::interruptsCaught();
+  if (caught == interruptsSeen_)
+    return false;
+  interruptsSeen_ = caught;
+  sheet_->RequestClose();
+  return true;
+}
+
+PageMemory& CliWizardHost::page(int32_t templateNumber) {
+  auto& memory = pages_[templateNumber];
+  if (!memory) {
+    const DialogTemplate* dialog = DialogTemplate::find(templateNumber, session_.options.language);
+    if (!dialog)
+      throw std::out_of_range("no dialog " + std::to_string(templateNumber));
+    memory = std::make_unique<PageMemory>(*dialog);
+    if (templateNumber == Page::FormatCopy) {
+      // The status line names each step of the creation: it is the step of
+      // the progress shown.
+      memory->textChanged = [this](int32_t control, const std::string& text) {
+        if (control == Control::Status && !text.empty()) {
+          session_.progress.step(text);
+          copying_ = text == sheet_->Text(Text::Copying);
+        }
+      };
+    }
+  }
+  return *memory;
+}
+
+void CliWizardHost::postCloseRequest() {
+  posted_.push_back([this] { sheet_->RequestClose(); });
+}
+
+MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, MessageButtons buttons,
+                                         const char* caption) {
+  std::string shown = caption ? std::string(caption) + ": " + text : text;
+  if (shown.empty() || shown.back() != '\n')
+    shown += "\n";
+  session_.progress.line(shown);
+  if (buttons == MessageButtons::Ok)
+    return MessageAnswer::Ok;
+  const unsigned seconds = static_cast<unsigned>(session_.questionWait.count() / 1000);
+  session_.progress.line(session_.text(CliText::StopHint, seconds));
+  const MessageAnswer answer =
+      answerMessage(buttons, interruptsSeen_, Platform::interruptsCaught, session_.questionWait);
+  interruptsSeen_ = Platform::interruptsCaught();
+  return answer;
+}
+
+void CliWizardHost::showSystemMessage(int systemError) {
+  session_.progress.line(sheet_->Text(Text::ErrorCaption) + ": " + Platform::systemErrorText(systemError) + "\n");
+}
+
+bool CliWizardHost::dispatchOnePendingMessage() {
+  if (!posted_.empty()) {
+    auto request = posted_.front();
+    posted_.pop_front();
+    request();
+    return true;
+  }
+  return takeInterrupt();
+}
+
+std::unique_ptr<WorkerThread> CliWizardHost::startWorker(std::function<void()> work) {
+  return startThreadWorker(std::move(work));
+}
+
+bool CliWizardHost::startReadmeViewer(const std::string&, int& systemError) {
+  // There is no viewer on a command line; the run unchecks the offer.
+  systemError = 0;
+  return false;
+}
+
+void CliWizardHost::transferProgress(const TransferProgress& progress) {
+  if (copying_ && progress.kind != TransferProgress::Kind::Nothing)
+    session_.progress.bytes(progress.bytesDone, progress.bytesTotal);
+}
+
+bool CliWizardHost::imageExtracted(SourceMedia& source, const std::string& root) {
+  if (!session_.options.verify)
+    return true;
+  // Progress reports of the copy that arrive meanwhile belong to a step
+  // that is over.
+  copying_ = false;
+  session_.progress.step(session_.text(CliText::Verifying));
+  const double started = ProgressReport::steadySeconds();
+  Common::IsoImage image(source.image);
+  const VerificationOutcome outcome =
+      verifyExtraction(image, root, [this](uint64_t done, uint64_t total) { session_.progress.bytes(done, total); });
+  if (!outcome.same) {
+    session_.progress.line(session_.text(CliText::Differs, outcome.differingFile.c_str(), outcome.why.c_str()));
+    return false;
+  }
+  const double seconds = ProgressReport::steadySeconds() - started;
+  const double megabytes = outcome.bytes / (1024.0 * 1024.0);
+  session_.progress.line(session_.text(CliText::Verified, static_cast<unsigned long long>(outcome.files), megabytes,
+                                       seconds, seconds > 0 ? megabytes / seconds : 0.0));
+  return true;
+}
+
+void CliWizardHost::endProcessNow(int exitCode) { session_.endProcess(exitCode); }

@@ -1,0 +1,9 @@
+#pragma once
+// What the select-media page would offer: the USB keys in its size range
+// and the CD/DVD drives, one line each on standard output, found by the
+// same scans the page runs.
+
+#include "ui/cli/cli_session.h"
+#include "wizard/wizard97.h"
+
+int listDrives(CliSession& session, const WizardServices& services);

@@ -1,0 +1,24 @@
+#pragma once
+// Reads every file an extraction put on the key back from the key, past the
+// system's cache, and compares it with the image byte for byte: what the
+// key holds, not what was meant to be written, is what is compared.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/iso/iso_image.h"
+
+struct VerificationOutcome {
+  bool same = true;
+  // The first file that differs, as the key's path, and why.
+  std::string differingFile;
+  std::string why;
+  uint64_t files = 0;
+  uint64_t bytes = 0;
+};
+
+// `root` is where the image was extracted ("F:/" or "F:/img1/"). `progress`
+// is told the bytes compared so far and the bytes to compare.
+VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string& root,
+                                     const std::function<void(uint64_t, uint64_t)>& progress);
