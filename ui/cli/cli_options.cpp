@@ -97,6 +97,7 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       }
       options.keys.push_back(letter);
     } else if (option == "--lang") {
+      options.languageChosen = true;
       if (value == "en") {
         options.language = UiLanguage::English;
       } else if (value == "ja") {

@@ -21,6 +21,9 @@ struct CliOptions {
   bool acceptLicence = false;
   bool verify = false;
   UiLanguage language = UiLanguage::English;
+  // Whether --lang chose the language; without it the system's is used, as
+  // the wizard uses it.
+  bool languageChosen = false;
   ProgressStyle progress = ProgressStyle::Automatic;
 
   // The drive letter of a source given as "E:" (or "E:\", "E:/"); NUL for

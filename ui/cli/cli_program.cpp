@@ -1,5 +1,7 @@
 #include "ui/cli/cli_program.h"
 
+#include <string>
+
 #include "platform/console.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/cli_session.h"
@@ -47,11 +49,18 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
   CliConsole& console = environment.console;
   CliOptions options;
   std::string error;
-  if (!parseCliOptions(arguments, options, error)) {
+  const bool parsed = parseCliOptions(arguments, options, error);
+  // The system's language unless --lang chose one: the texts follow the
+  // licence's language, which is Japanese only on a Japanese system.
+  if (!options.languageChosen)
+    options.language =
+        std::string(environment.services.licenceLanguage()) == "ja" ? UiLanguage::Japanese : UiLanguage::English;
+  if (!parsed) {
     console.err("tarnwick-cli: " + error + "\n" + cliText(CliText::Usage, options.language));
     return UsageError;
   }
-  const WizardServices services = inLanguage(environment.services, options.language);
+  const WizardServices services =
+      options.languageChosen ? inLanguage(environment.services, options.language) : environment.services;
   CliSession session(options, console, environment.endProcess, environment.questionWait);
   switch (options.command) {
   case CliCommand::Licence:

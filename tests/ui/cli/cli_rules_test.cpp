@@ -104,13 +104,22 @@ TEST(CliRules, LicenceShownAndRequired) {
   expectKeyUntouched(m);
 }
 
+// Chosen with --lang, or without it on a Japanese system.
 TEST(CliRules, JapaneseLicenceIsPrintedAsUtf8) {
-  Machine m;
-  RecordingConsole console;
-  EXPECT_EQ(CliBench::run(m, console, {"licence", "--lang", "ja"}), 0);
-  // The file is in code page 932; its first line names the agreement.
-  EXPECT_EQ(console.output().rfind("Tarnwick エンドユーザー使用許諾契約書\r\n", 0), 0u)
-      << console.output().substr(0, 80);
+  struct Case {
+    const char* systemLanguage;
+    std::vector<std::string> arguments;
+  } cases[] = {{"en", {"licence", "--lang", "ja"}}, {"ja", {"licence"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.systemLanguage);
+    Machine m;
+    Machine::licenceLanguage = c.systemLanguage[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
+    RecordingConsole console;
+    EXPECT_EQ(CliBench::run(m, console, c.arguments), 0);
+    // The file is in code page 932; its first line names the agreement.
+    EXPECT_EQ(console.output().rfind("Tarnwick エンドユーザー使用許諾契約書\r\n", 0), 0u)
+        << console.output().substr(0, 80);
+  }
 }
 
 TEST(CliRules, ListShowsWhatTheSelectMediaPageOffers) {
