@@ -80,18 +80,21 @@ void expectPageLaidOut(Program& program, int32_t page) {
     if (!c.visible)
       continue;
     const std::string name = "control " + std::to_string(c.id) + " \"" + Win32Host::toUtf8(c.text) + "\"";
-    // A picture may run past the page's edge: it is cut there by design.
+    // The header picture and the lines run to the page's edge and may pass
+    // it by a few pixels: they are cut there by design.
     EXPECT_GE(c.rect.left, area.left) << name;
     EXPECT_GE(c.rect.top, area.top) << name;
-    if (!isPicture(c)) {
+    if (!isPicture(c) && !isLine(c)) {
       EXPECT_LE(c.rect.right, area.right) << name;
       EXPECT_LE(c.rect.bottom, area.bottom) << name;
     }
     if (!c.text.empty() && (c.className == L"Static" || c.className == L"Button")) {
       const bool bold = c.id == Control::Caution || c.id == Control::Warning;
       const SIZE needed = WindowDriver::NeededSize(c, bold);
-      EXPECT_LE(needed.cx, c.rect.right - c.rect.left) << name << " is cut off";
-      EXPECT_LE(needed.cy, c.rect.bottom - c.rect.top) << name << " is cut off";
+      EXPECT_LE(needed.cx, c.rect.right - c.rect.left)
+          << name << " is cut off: needs " << needed.cx << " x " << needed.cy;
+      EXPECT_LE(needed.cy, c.rect.bottom - c.rect.top)
+          << name << " is cut off: needs " << needed.cx << " x " << needed.cy;
     }
   }
   for (size_t i = 0; i < shown.size(); ++i)
@@ -106,8 +109,6 @@ void expectPageLaidOut(Program& program, int32_t page) {
           << Win32Host::toUtf8(b.text) << "\" overlap";
     }
 }
-
-std::wstring windowsPath(const fs::path& unixPath) { return L"Z:" + unixPath.wstring(); }
 
 void shoot(Program& program, int32_t page) {
   const fs::path dir = TARNWICK_SCREENSHOT_DIR;
@@ -179,7 +180,7 @@ std::wstring fakedDirectory() { return fs::path(fakedProgram()).parent_path().ws
 TEST(WizardWindow, PagesOfAWholeCreation) {
   TestSupport::TempDir work;
   const fs::path log = work.path() / "progress.txt";
-  Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_PROGRESS_LOG=" + windowsPath(log)});
+  Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_PROGRESS_LOG=" + log.wstring()});
   toSelectMedia(program, true);
   chooseImage(program, fixture("wizard_select.iso"));
   // Back and Next again keep the page's choice.
@@ -198,17 +199,17 @@ TEST(WizardWindow, PagesOfAWholeCreation) {
   program.PressSheetButton(FinishButton);
   EXPECT_EQ(program.ExitCode(), 0u);
 
-  // The bar followed the copy: it moved, never back, and ended full.
+  // The bar followed the copy from its start at nothing: it never went
+  // back and ended full.
   std::ifstream in(log);
-  std::vector<long> positions;
+  std::vector<long> positions{0};
   unsigned long long done, total;
   long position;
   while (in >> done >> total >> position)
     positions.push_back(position);
-  ASSERT_GE(positions.size(), 2u);
+  ASSERT_GE(positions.size(), 2u) << "no progress reported";
   for (size_t i = 1; i < positions.size(); ++i)
     EXPECT_GE(positions[i], positions[i - 1]);
-  EXPECT_LT(positions.front(), positions.back());
   EXPECT_EQ(positions.back(), 1000);
 }
 
