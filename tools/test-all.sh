@@ -59,8 +59,14 @@ wine reg add 'HKLM\Software\Wine\Drives' /v r: /d cdrom /f >/dev/null 2>&1 </dev
 wineserver -k >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 </dev/null
 wine cmd /c exit >/dev/null 2>&1 </dev/null
+# The Windows program's window tests draw on a display of their own.
+Xvfb :93 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=:93
 run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake
 wineserver -k >/dev/null 2>&1 || true
+kill "$xvfb" 2>/dev/null
+unset DISPLAY
 
 echo "=== fuzz"
 ./fuzz/run.sh "${TARNWICK_FUZZ_SECONDS:-60}" 2>&1 | tee build/fuzz.run.log
