@@ -34,13 +34,6 @@ BOOL CALLBACK findTopLevel(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-std::wstring windowText(HWND window) {
-  wchar_t text[4096] = L"";
-  // WM_GETTEXT reaches into the other process and back.
-  SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
-  return text;
-}
-
 template <class Condition> bool within(DWORD milliseconds, Condition condition) {
   const DWORD start = GetTickCount();
   while (!condition()) {
@@ -52,6 +45,16 @@ template <class Condition> bool within(DWORD milliseconds, Condition condition) 
 }
 
 } // namespace
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(65536, L'\0');
+  // WM_GETTEXT reaches into the other process and back.
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 5000,
+                      &length);
+  text.resize(wcslen(text.c_str()));
+  return text;
+}
 
 Program::Program(const std::wstring& exe, const std::wstring& directory, const std::string& lang,
                  const std::vector<std::wstring>& extra) {
@@ -112,7 +115,8 @@ std::wstring Program::AnswerMessage(int answer, DWORD milliseconds) {
   if (!box)
     return L"<no message box>";
   // The box's text is its static control 0xFFFF.
-  std::wstring text = windowText(GetDlgItem(box, 0xFFFF));
+  std::wstring text = WindowText(GetDlgItem(box, 0xFFFF));
+  lastMessageCaption = WindowText(box);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, answer)));
   within(5000, [&] { return !IsWindow(box); });
   return text;
@@ -133,7 +137,7 @@ void Program::SetPageText(int control, const std::wstring& text) {
                       SMTO_ABORTIFHUNG, 5000, nullptr);
 }
 
-std::wstring Program::Caption() { return windowText(Sheet()); }
+std::wstring Program::Caption() { return WindowText(Sheet()); }
 
 bool Program::WaitForCaption(const std::wstring& caption, DWORD milliseconds) {
   return within(milliseconds, [&] { return Caption() == caption; });
@@ -148,7 +152,7 @@ std::vector<ShownControl> Program::PageControls() {
     wchar_t className[64] = L"";
     GetClassNameW(child, className, 64);
     control.className = className;
-    control.text = windowText(child);
+    control.text = WindowText(child);
     GetWindowRect(child, &control.rect);
     control.style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
     control.visible = IsWindowVisible(child);
@@ -156,6 +160,8 @@ std::vector<ShownControl> Program::PageControls() {
   }
   return shown;
 }
+
+std::wstring Program::PageText(int control) { return WindowText(GetDlgItem(CurrentPage(), control)); }
 
 DWORD Program::ExitCode(DWORD milliseconds) {
   if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0)

@@ -35,6 +35,8 @@ public:
   HWND MessageBoxWindow(DWORD milliseconds = 20000);
   // The message box's text, then OK (or the button `answer`) pressed.
   std::wstring AnswerMessage(int answer = IDOK, DWORD milliseconds = 20000);
+  // The caption of the last message box answered.
+  std::wstring lastMessageCaption;
 
   // Presses a button of the sheet (12323 Back, 12324 Next, 12325 Finish,
   // IDCANCEL) or of the current page.
@@ -47,6 +49,8 @@ public:
   // Waits until the window's caption is `caption`; false after the time.
   bool WaitForCaption(const std::wstring& caption, DWORD milliseconds = 20000);
   std::vector<ShownControl> PageControls();
+  // The text of a control of the current page.
+  std::wstring PageText(int control);
   // Waits for the end of the program; its exit code, or STILL_ACTIVE.
   DWORD ExitCode(DWORD milliseconds = 30000);
 
@@ -54,6 +58,9 @@ private:
   PROCESS_INFORMATION process_{};
   HWND sheet_ = nullptr;
 };
+
+// The text of any window, read across processes.
+std::wstring WindowText(HWND window);
 
 // Writes the sheet's part of the screen as a 24-bit BMP.
 bool Screenshot(HWND window, const std::wstring& path);

@@ -129,11 +129,22 @@ void arrive(Program& program, int32_t page, DWORD milliseconds = 20000) {
   shoot(program, page);
 }
 
-std::wstring pageText(Program& program, int control) {
-  for (const ShownControl& c : program.PageControls())
-    if (c.id == control)
-      return c.text;
-  return L"<missing>";
+// The licence page shows the file beside the program as the system's code
+// page reads its bytes.
+void expectLicenceShown(Program& program) {
+  const fs::path file = fs::path(TARNWICK_FAKED_PROGRAM).parent_path() / ("eula." + languageTag());
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  std::wstring expected(bytes.size(), L'\0');
+  expected.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                          expected.data(), static_cast<int>(expected.size()))));
+  // The control keeps its own line ends; the characters are what matters.
+  auto withoutLineEnds = [](std::wstring text) {
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+    return text;
+  };
+  EXPECT_EQ(withoutLineEnds(program.PageText(Control::LicenceText)), withoutLineEnds(expected));
 }
 
 // From the splash page to the select-media page, agreeing and keeping the
@@ -149,6 +160,8 @@ void toSelectMedia(Program& program, bool check) {
   reach(Page::Splash);
   program.PressSheetButton(NextButton);
   reach(Page::Licence);
+  if (check)
+    expectLicenceShown(program);
   program.ClickPageControl(Control::Agree);
   Sleep(200);
   program.PressSheetButton(NextButton);
@@ -188,14 +201,14 @@ TEST(WizardWindow, PagesOfAWholeCreation) {
   ASSERT_TRUE(program.WaitForCaption(caption(Page::InsertMedia)));
   program.PressSheetButton(NextButton);
   ASSERT_TRUE(program.WaitForCaption(caption(Page::SelectMedia)));
-  EXPECT_EQ(pageText(program, Control::ImagePath), fixture("wizard_select.iso"));
+  EXPECT_EQ(program.PageText(Control::ImagePath), fixture("wizard_select.iso"));
   program.PressSheetButton(NextButton);
   arrive(program, Page::FormatCopy);
   const std::string product = language() == UiLanguage::Japanese ? JapaneseProduct : "Quillstart Test";
-  EXPECT_EQ(pageText(program, Control::ProductLine), format(Text::WillBeCreated, product.c_str()));
+  EXPECT_EQ(program.PageText(Control::ProductLine), format(Text::WillBeCreated, product.c_str()));
   program.PressSheetButton(NextButton);
   arrive(program, Page::Complete, 60000);
-  EXPECT_EQ(pageText(program, Control::Result), format(Text::CreatedSuccessfully, product.c_str()));
+  EXPECT_EQ(program.PageText(Control::Result), format(Text::CreatedSuccessfully, product.c_str()));
   program.PressSheetButton(FinishButton);
   EXPECT_EQ(program.ExitCode(), 0u);
 
@@ -258,6 +271,8 @@ TEST(WizardWindow, MissingLicenceFileShowsMessageThenEndsWithZero) {
   GetFullPathNameW(release.folder().c_str(), MAX_PATH, full, nullptr);
   const std::string path = Win32Host::toUtf8(full) + "\\" + file;
   EXPECT_EQ(program.AnswerMessage(), format(Text::LicenceMissing, path.c_str()));
+  // Captioned with the program's base name: the string table has no title.
+  EXPECT_EQ(program.lastMessageCaption, L"tarnwick");
   EXPECT_EQ(program.ExitCode(), 0u);
 }
 
@@ -277,6 +292,15 @@ TEST(WizardWindow, SelectMediaMessagesOnTheRealProgram) {
       {fixture("wizard_select.iso"), text(Text::NoKey)},
   };
   chooseImage(program, cases[0].path);
+  // The file browser offers ISO images; cancelled, it leaves the path.
+  program.ClickPageControl(Control::Browse);
+  HWND browser = program.MessageBoxWindow();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(WindowDriver::WindowText(GetDlgItem(browser, 0x470)), L"*.iso");
+  PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(browser); ++i)
+    Sleep(50);
+  EXPECT_EQ(program.PageText(Control::ImagePath), cases[0].path);
   for (const Case& c : cases) {
     SCOPED_TRACE(Win32Host::toUtf8(c.path));
     program.SetPageText(Control::ImagePath, c.path);
