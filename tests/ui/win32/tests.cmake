@@ -19,7 +19,7 @@ tarnwick_licence_files(tarnwick_faked_devices)
 set(win32_screenshots ${CMAKE_BINARY_DIR}/screenshots)
 add_executable(ui_win32_tests ${win32_tests_dir}/wizard_window_checks.cpp ${win32_tests_dir}/window_driver.cpp
                               ${win32_tests_dir}/program_art_checks.cpp ${win32_tests_dir}/transfer_progress_bar_checks.cpp
-                              ${win32_tests_dir}/dialog_page_controls_checks.cpp
+                              ${win32_tests_dir}/dialog_page_controls_checks.cpp ${win32_tests_dir}/property_sheet_checks.cpp
                               $<TARGET_OBJECTS:tarnwick_program_art>)
 target_link_libraries(ui_win32_tests PRIVATE tarnwick_win32_host tarnwick_test_support)
 add_dependencies(ui_win32_tests tarnwick tarnwick_faked_devices)
