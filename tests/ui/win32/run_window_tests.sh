@@ -9,19 +9,18 @@ shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 xvfb=
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=:$n
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-    break
-  done
+  # Xvfb picks a free display itself and writes its number when it is ready.
+  ready=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null; rm -f "$ready"' EXIT
+  for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.1; done
+  [ -s "$ready" ] || { echo "Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=:$(tr -d '[:space:]' <"$ready")
 fi
 export LANG=$locale LC_ALL=$locale
 "$here/../../../tools/wine-run.sh" "$exe" "$@"
 status=$?
-[ -n "$xvfb" ] && kill "$xvfb"
 tag=${locale:0:2}
 for bmp in "$shots"/win32-"$tag"-*.bmp; do
   [ -f "$bmp" ] && convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
