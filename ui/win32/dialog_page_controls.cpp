@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <richedit.h>
 
+#include <cstring>
+
 #include "ui/win32/utf16.h"
 
 namespace Win32Host {

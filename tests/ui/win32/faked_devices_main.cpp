@@ -13,6 +13,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 
 #include "tests/wizard/wizard_bench.h"
 #include "ui/win32/application.h"
@@ -35,8 +37,8 @@ const char* const Definition = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 class RecordingSheet : public Win32Host::CWizard97 {
 public:
-  RecordingSheet(const WizardServices& services, FILE* log)
-      : Win32Host::CWizard97(services, SystemLanguage()), log_(log) {}
+  RecordingSheet(const WizardServices& services, FILE* log, std::function<void()> beforeEnd)
+      : Win32Host::CWizard97(services, SystemLanguage()), log_(log), beforeEnd_(std::move(beforeEnd)) {}
   void transferProgress(const TransferProgress& progress) override {
     Win32Host::CWizard97::transferProgress(progress);
     if (log_ && ProgressBar()) {
@@ -47,8 +49,17 @@ public:
     }
   }
 
+protected:
+  // The process ends at once, past every destructor: the machine's key,
+  // a drive letter of the prefix, is given back first.
+  void endProcessNow(int exitCode) override {
+    beforeEnd_();
+    Win32Host::CWizard97::endProcessNow(exitCode);
+  }
+
 private:
   FILE* log_;
+  std::function<void()> beforeEnd_;
 };
 
 } // namespace
@@ -57,7 +68,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   Win32Host::CvelmorApp app;
   if (!app.InitInstance())
     return 2;
-  WizardBench::Machine machine;
+  auto owned = std::make_unique<WizardBench::Machine>();
+  WizardBench::Machine& machine = *owned;
   machine.overrideDefinition("tarnwick-wizard-select", Definition);
   // Texts, licence and product name in the system's language, as the real
   // program has them.
@@ -68,7 +80,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   FILE* log = logPath ? std::fopen(logPath, "w") : nullptr;
   int exitCode = 3;
   {
-    RecordingSheet sheet(services, log);
+    RecordingSheet sheet(services, log, [&] { owned.reset(); });
     if (sheet.Create())
       exitCode = sheet.Run();
   }

@@ -195,6 +195,10 @@ TEST(WizardWindow, PagesOfAWholeCreation) {
   const fs::path log = work.path() / "progress.txt";
   Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_PROGRESS_LOG=" + log.wstring()});
   toSelectMedia(program, true);
+  // A pop-up with caption, system menu and minimize box, in the dialog font.
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(program.Sheet(), GWL_STYLE));
+  EXPECT_EQ(style & 0x90CA004Cu, 0x90CA004Cu) << std::hex << style;
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   chooseImage(program, fixture("wizard_select.iso"));
   // Back and Next again keep the page's choice.
   program.PressSheetButton(BackButton);
