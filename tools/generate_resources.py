@@ -23,7 +23,9 @@ LANGUAGES = [
 ]
 
 # The English pages are 467 x 308 dialog units. The Japanese ones are 400 x 328
-# and hold the same controls; their layout is the English one scaled to fit.
+# and hold the same controls; their layout is the English one scaled to fit,
+# except where a control gives a "rect_ja" of its own because its Japanese
+# text needs more room than the scaled place leaves.
 DIALOG_SIZE = {"en": (467, 308), "ja": (400, 328)}
 
 CONTROL_KINDS = {
@@ -95,11 +97,15 @@ def check(strings, dialogs):
                     # A control would take "&" as the mark of a keyboard shortcut.
                     if "&" in text:
                         raise DataError(f"{where}: '&' in a control text")
-            if len(control["rect"]) != 4:
-                raise DataError(f"{where}: rect is not x, y, width, height")
+            for key in ["rect"] + [f"rect_{language}" for language, _, _ in LANGUAGES]:
+                if key in control and len(control[key]) != 4:
+                    raise DataError(f"{where}: {key} is not x, y, width, height")
 
 
-def scaled_rect(rect, language):
+def scaled_rect(control, language):
+    rect = control["rect"]
+    if f"rect_{language}" in control:
+        return list(control[f"rect_{language}"])
     if language == "en":
         return list(rect)
     (ew, eh), (w, h) = DIALOG_SIZE["en"], DIALOG_SIZE[language]
@@ -171,7 +177,7 @@ def write_rc(path, strings, dialogs):
                     text = str(control["bitmap"])
                 else:
                     text = rc_string(control["text"][key]) if "text" in control else '""'
-                x, y, cx, cy = scaled_rect(control["rect"], key)
+                x, y, cx, cy = scaled_rect(control, key)
                 lines.append(
                     f"  CONTROL {text}, {control.get('id', -1)}, {rc_string(window_class)}, "
                     f"WS_CHILD | WS_VISIBLE | {styles}, {x}, {y}, {cx}, {cy}"
@@ -203,7 +209,7 @@ def write_cpp(path, strings, dialogs):
                 kind = CONTROL_KINDS[control["kind"]][0]
                 flags = control.get("flags", [])
                 text = control["text"][key] if "text" in control else ""
-                x, y, cx, cy = scaled_rect(control["rect"], key)
+                x, y, cx, cy = scaled_rect(control, key)
                 lines.append(
                     f"    {{ControlKind::{kind}, {control.get('id', -1)}, {cpp_string(text)}, {x}, {y}, {cx}, {cy}, "
                     f"{'true' if 'centred' in flags else 'false'}, {'true' if 'disabled' in flags else 'false'}, "

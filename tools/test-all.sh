@@ -46,6 +46,14 @@ run_build sanitizer -DTARNWICK_SANITIZE=ON
 
 # Wine: one prefix for the whole run, its server and services started before
 # the tests so that each test only connects to them.
+# They start on an X display of their own, which the Windows program's window
+# tests draw on; Xvfb picks a free one and names it when it is ready.
+xvfb_ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_ready" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$xvfb_ready" ] && break; sleep 0.1; done
+export DISPLAY=:$(tr -d '[:space:]' <"$xvfb_ready")
+rm -f "$xvfb_ready"
 export TARNWICK_WINEPREFIX=$root/build/wineprefix
 export WINEPREFIX=$TARNWICK_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 mkdir -p "$WINEPREFIX"
@@ -61,6 +69,8 @@ wineserver -p >/dev/null 2>&1 </dev/null
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake
 wineserver -k >/dev/null 2>&1 || true
+kill "$xvfb" 2>/dev/null
+unset DISPLAY
 
 echo "=== fuzz"
 ./fuzz/run.sh "${TARNWICK_FUZZ_SECONDS:-60}" 2>&1 | tee build/fuzz.run.log

@@ -1,0 +1,324 @@
+// The Windows program under Wine, driven from another process with window
+// messages: the pages in the order Next and Back take, each checked for
+// every control of its dialog with its text, nothing cut off and nothing
+// lying on anything else, and shot to the build tree; the exit codes; the
+// select-media page's messages; and a whole key made with the devices faked.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixtures.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/win32/window_driver.h"
+#include "ui/win32/utf16.h"
+#include "wizard/dialog_template.h"
+#include "wizard/string_table.h"
+#include "wizard/wizard_numbers.h"
+
+namespace fs = std::filesystem;
+using Win32Host::toWide;
+using WindowDriver::Program;
+using WindowDriver::ShownControl;
+
+namespace {
+
+constexpr int BackButton = 12323;
+constexpr int NextButton = 12324;
+constexpr int FinishButton = 12325;
+// The faked program's product, as its definition names it.
+const char* const JapaneseProduct =
+    "\xE3\x82\xAF\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC\xE3\x83\x88 "
+    "\xE8\xA9\xA6\xE9\xA8\x93";
+
+UiLanguage language() {
+  return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE ? UiLanguage::Japanese : UiLanguage::English;
+}
+std::string lang() { return language() == UiLanguage::Japanese ? "ja_JP.UTF-8" : "en_US.UTF-8"; }
+std::string languageTag() { return language() == UiLanguage::Japanese ? "ja" : "en"; }
+
+std::wstring text(uint32_t number) { return toWide(StringTable::text(number, language())); }
+
+std::wstring format(uint32_t number, ...) {
+  char out[2048];
+  va_list arguments;
+  va_start(arguments, number);
+  std::vsnprintf(out, sizeof out, StringTable::text(number, language()), arguments);
+  va_end(arguments);
+  return toWide(out);
+}
+
+std::wstring caption(int32_t page) { return toWide(DialogTemplate::find(page, language())->caption); }
+
+bool isPicture(const ShownControl& c) { return c.className == L"Static" && (c.style & SS_TYPEMASK) == SS_BITMAP; }
+bool isLine(const ShownControl& c) { return c.className == L"Static" && (c.style & SS_TYPEMASK) == SS_ETCHEDHORZ; }
+
+// Every control of the page's dialog is there with its text, inside the
+// page, with room for its text, and on no other control.
+void expectPageLaidOut(Program& program, int32_t page) {
+  SCOPED_TRACE("page " + std::to_string(page) + " " + languageTag());
+  const DialogTemplate* dialog = DialogTemplate::find(page, language());
+  ASSERT_NE(dialog, nullptr);
+  const std::vector<ShownControl> shown = program.PageControls();
+  ASSERT_GE(shown.size(), dialog->controls.size());
+  for (size_t i = 0; i < dialog->controls.size(); ++i) {
+    const DialogControl& wanted = dialog->controls[i];
+    EXPECT_EQ(shown[i].id & 0xFFFF, wanted.id & 0xFFFF) << "control " << i;
+    if (*wanted.text)
+      EXPECT_EQ(shown[i].text, toWide(wanted.text)) << "control " << wanted.id;
+  }
+  RECT area;
+  GetClientRect(program.CurrentPage(), &area);
+  MapWindowPoints(program.CurrentPage(), nullptr, reinterpret_cast<POINT*>(&area), 2);
+  for (const ShownControl& c : shown) {
+    if (!c.visible)
+      continue;
+    const std::string name = "control " + std::to_string(c.id) + " \"" + Win32Host::toUtf8(c.text) + "\"";
+    // The header picture and the lines run to the page's edge and may pass
+    // it by a few pixels: they are cut there by design.
+    EXPECT_GE(c.rect.left, area.left) << name;
+    EXPECT_GE(c.rect.top, area.top) << name;
+    if (!isPicture(c) && !isLine(c)) {
+      EXPECT_LE(c.rect.right, area.right) << name;
+      EXPECT_LE(c.rect.bottom, area.bottom) << name;
+    }
+    if (!c.text.empty() && (c.className == L"Static" || c.className == L"Button")) {
+      const bool bold = c.id == Control::Caution || c.id == Control::Warning;
+      const SIZE needed = WindowDriver::NeededSize(c, bold);
+      EXPECT_LE(needed.cx, c.rect.right - c.rect.left)
+          << name << " is cut off: needs " << needed.cx << " x " << needed.cy;
+      EXPECT_LE(needed.cy, c.rect.bottom - c.rect.top)
+          << name << " is cut off: needs " << needed.cx << " x " << needed.cy;
+    }
+  }
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const ShownControl& a = shown[i];
+      const ShownControl& b = shown[j];
+      if (!a.visible || !b.visible || isPicture(a) || isPicture(b) || isLine(a) || isLine(b))
+        continue;
+      RECT both;
+      EXPECT_FALSE(IntersectRect(&both, &a.rect, &b.rect))
+          << "controls " << a.id << " \"" << Win32Host::toUtf8(a.text) << "\" and " << b.id << " \""
+          << Win32Host::toUtf8(b.text) << "\" overlap";
+    }
+}
+
+void shoot(Program& program, int32_t page) {
+  const fs::path dir = TARNWICK_SCREENSHOT_DIR;
+  fs::create_directories(dir);
+  const std::wstring file = (dir / ("win32-" + languageTag() + "-" + std::to_string(page) + ".bmp")).wstring();
+  EXPECT_TRUE(WindowDriver::Screenshot(program.Sheet(), file));
+}
+
+std::wstring fixture(const char* name) { return toWide(TestSupport::fixturePath(name)); }
+
+// Arrives on `page` by its caption, checks and shoots it.
+void arrive(Program& program, int32_t page, DWORD milliseconds = 20000) {
+  ASSERT_TRUE(program.WaitForCaption(caption(page), milliseconds))
+      << "caption: " << Win32Host::toUtf8(program.Caption());
+  // Posted button states settle once the page's handlers have returned.
+  Sleep(300);
+  expectPageLaidOut(program, page);
+  shoot(program, page);
+}
+
+// The licence page shows the file beside the program as the system's code
+// page reads its bytes.
+void expectLicenceShown(Program& program) {
+  const fs::path file = fs::path(TARNWICK_FAKED_PROGRAM).parent_path() / ("eula." + languageTag());
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  std::wstring expected(bytes.size(), L'\0');
+  expected.resize(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                                          expected.data(), static_cast<int>(expected.size()))));
+  // The control keeps its own line ends; the characters are what matters.
+  auto withoutLineEnds = [](std::wstring text) {
+    std::erase_if(text, [](wchar_t c) { return c == L'\r' || c == L'\n'; });
+    return text;
+  };
+  EXPECT_EQ(withoutLineEnds(program.PageText(Control::LicenceText)), withoutLineEnds(expected));
+}
+
+// From the splash page to the select-media page, agreeing and keeping the
+// task that is checked, with a look back from the task page.
+void toSelectMedia(Program& program, bool check) {
+  ASSERT_NE(program.Sheet(), nullptr) << "no sheet";
+  auto reach = [&](int32_t page) {
+    if (check)
+      arrive(program, page);
+    else
+      ASSERT_TRUE(program.WaitForCaption(caption(page)));
+  };
+  reach(Page::Splash);
+  program.PressSheetButton(NextButton);
+  reach(Page::Licence);
+  if (check)
+    expectLicenceShown(program);
+  program.ClickPageControl(Control::Agree);
+  Sleep(200);
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::Task)));
+  program.PressSheetButton(BackButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::Licence)));
+  Sleep(200);
+  program.PressSheetButton(NextButton);
+  reach(Page::Task);
+  program.PressSheetButton(NextButton);
+  reach(Page::InsertMedia);
+  program.PressSheetButton(NextButton);
+  reach(Page::SelectMedia);
+}
+
+void chooseImage(Program& program, const std::wstring& path) {
+  program.ClickPageControl(Control::FileSource);
+  Sleep(200);
+  program.SetPageText(Control::ImagePath, path);
+}
+
+std::wstring fakedProgram() { return toWide(TARNWICK_FAKED_PROGRAM); }
+std::wstring fakedDirectory() { return fs::path(fakedProgram()).parent_path().wstring(); }
+
+} // namespace
+
+// Every page in turn, a key made from an image with the devices faked, the
+// product named in the system's language, the progress bar filled.
+TEST(WizardWindow, PagesOfAWholeCreation) {
+  TestSupport::TempDir work;
+  const fs::path log = work.path() / "progress.txt";
+  Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_PROGRESS_LOG=" + log.wstring()});
+  toSelectMedia(program, true);
+  // A pop-up with caption, system menu and minimize box, in the dialog font.
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(program.Sheet(), GWL_STYLE));
+  EXPECT_EQ(style & 0x90CA004Cu, 0x90CA004Cu) << std::hex << style;
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  chooseImage(program, fixture("wizard_select.iso"));
+  // Back and Next again keep the page's choice.
+  program.PressSheetButton(BackButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::InsertMedia)));
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::SelectMedia)));
+  EXPECT_EQ(program.PageText(Control::ImagePath), fixture("wizard_select.iso"));
+  program.PressSheetButton(NextButton);
+  arrive(program, Page::FormatCopy);
+  const std::string product = language() == UiLanguage::Japanese ? JapaneseProduct : "Quillstart Test";
+  EXPECT_EQ(program.PageText(Control::ProductLine), format(Text::WillBeCreated, product.c_str()));
+  program.PressSheetButton(NextButton);
+  arrive(program, Page::Complete, 60000);
+  EXPECT_EQ(program.PageText(Control::Result), format(Text::CreatedSuccessfully, product.c_str()));
+  program.PressSheetButton(FinishButton);
+  EXPECT_EQ(program.ExitCode(), 0u);
+
+  // The bar followed the copy from its start at nothing: it never went
+  // back and ended full.
+  std::ifstream in(log);
+  std::vector<long> positions{0};
+  unsigned long long done, total;
+  long position;
+  while (in >> done >> total >> position)
+    positions.push_back(position);
+  ASSERT_GE(positions.size(), 2u) << "no progress reported";
+  for (size_t i = 1; i < positions.size(); ++i)
+    EXPECT_GE(positions[i], positions[i - 1]);
+  EXPECT_EQ(positions.back(), 1000);
+}
+
+// Once the format/copy page has been shown, Cancel ends the program with -1,
+// even after going back from it; the close box is a press of Cancel.
+TEST(WizardWindow, CancelAfterTheFormatPageEndsWithMinusOne) {
+  Program program(fakedProgram(), fakedDirectory(), lang());
+  toSelectMedia(program, false);
+  chooseImage(program, fixture("wizard_select.iso"));
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::FormatCopy)));
+  program.PressSheetButton(BackButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::SelectMedia)));
+  PostMessageW(program.Sheet(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(program.ExitCode(), 0xFFFFFFFFu);
+}
+
+namespace {
+
+// The release folder copied, so that a test can take files away.
+struct ReleaseCopy {
+  TestSupport::TempDir dir;
+  ReleaseCopy() { fs::copy(fs::path(TARNWICK_RELEASE_DIR), dir.path(), fs::copy_options::recursive); }
+  std::wstring exe() const { return (dir.path() / "tarnwick.exe").wstring(); }
+  std::wstring folder() const { return dir.path().wstring(); }
+};
+
+} // namespace
+
+TEST(WizardWindow, CancelBeforeTheFormatPageEndsWithZero) {
+  ReleaseCopy release;
+  Program program(release.exe(), release.folder(), lang());
+  toSelectMedia(program, false);
+  program.PressSheetButton(IDCANCEL);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+TEST(WizardWindow, MissingLicenceFileShowsMessageThenEndsWithZero) {
+  ReleaseCopy release;
+  const std::string file = language() == UiLanguage::Japanese ? "eula.ja" : "eula.en";
+  fs::remove(release.dir.path() / file);
+  Program program(release.exe(), release.folder(), lang());
+  ASSERT_NE(program.Sheet(), nullptr);
+  program.PressSheetButton(NextButton);
+  wchar_t full[MAX_PATH];
+  GetFullPathNameW(release.folder().c_str(), MAX_PATH, full, nullptr);
+  const std::string path = Win32Host::toUtf8(full) + "\\" + file;
+  EXPECT_EQ(program.AnswerMessage(), format(Text::LicenceMissing, path.c_str()));
+  // Captioned with the program's base name: the string table has no title.
+  EXPECT_EQ(program.lastMessageCaption, L"tarnwick");
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// The select-media page's checks of an image on the real program: a file
+// that is no image, one that is missing, an image without a definition, and
+// a good image with no USB key on the machine.
+TEST(WizardWindow, SelectMediaMessagesOnTheRealProgram) {
+  ReleaseCopy release;
+  Program program(release.exe(), release.folder(), lang());
+  toSelectMedia(program, false);
+  struct Case {
+    std::wstring path;
+    std::wstring message;
+  } cases[] = {
+      {fixture("not_an_image.bin"), text(Text::ImageDamaged)},
+      {fixture("media_plain.iso"), text(Text::NoCreationFromImage)},
+      {fixture("wizard_select.iso"), text(Text::NoKey)},
+  };
+  chooseImage(program, cases[0].path);
+  // The file browser offers ISO images; cancelled, it leaves the path.
+  program.ClickPageControl(Control::Browse);
+  HWND browser = program.MessageBoxWindow();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_EQ(WindowDriver::WindowText(GetDlgItem(browser, 0x470)), L"*.iso");
+  PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+  for (int i = 0; i < 100 && IsWindow(browser); ++i)
+    Sleep(50);
+  EXPECT_EQ(program.PageText(Control::ImagePath), cases[0].path);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Win32Host::toUtf8(c.path));
+    program.SetPageText(Control::ImagePath, c.path);
+    program.PressSheetButton(NextButton);
+    EXPECT_EQ(program.AnswerMessage(), c.message);
+    EXPECT_EQ(program.Caption(), caption(Page::SelectMedia));
+  }
+  // A missing file: the system's code and text.
+  program.SetPageText(Control::ImagePath, fixture("no_such_image.iso"));
+  program.PressSheetButton(NextButton);
+  const std::wstring missing = program.AnswerMessage();
+  const std::wstring prefix = format(Text::ImageUnreadableWithCode, 2u, "");
+  EXPECT_EQ(missing.substr(0, prefix.size()), prefix) << Win32Host::toUtf8(missing);
+  EXPECT_GT(missing.size(), prefix.size());
+  program.PressSheetButton(IDCANCEL);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
