@@ -20,7 +20,7 @@ QRect DialogUnits::rect(int left, int top, int width, int height) const {
 }
 
 QFont dialogFont(bool japanese) {
-  QFont font(japanese ? QStringLiteral("IPAGothic") : QStringLiteral("DejaVu Sans"));
+  QFont font(japanese ? QStringLiteral("IPAPGothic") : QStringLiteral("Liberation Sans"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(japanese ? 12 : 11);
   return font;

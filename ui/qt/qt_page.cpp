@@ -32,6 +32,7 @@ QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, const QSt
   for (const DialogControl& control : dialog.controls) {
     QWidget* widget = make(control, splashTitle);
     widget->setGeometry(placeOf(control));
+    fitText(*widget);
     widget->setEnabled(!control.disabled);
     if (control.id >= 0) {
       widget->setObjectName(QStringLiteral("control%1").arg(control.id));
@@ -41,6 +42,22 @@ QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, const QSt
 }
 
 QtPage::~QtPage() = default;
+
+// A text the desktop's font makes longer than its place would be cut off:
+// a text takes the lines it needs, a button's label the width it needs.
+void QtPage::fitText(QWidget& widget) {
+  if (auto* label = qobject_cast<QLabel*>(&widget)) {
+    if (label->pixmap().isNull() && label->wordWrap()) {
+      const int needed = label->heightForWidth(label->width());
+      if (needed > label->height())
+        label->resize(label->width(), needed);
+    }
+    return;
+  }
+  auto* button = qobject_cast<QAbstractButton*>(&widget);
+  if (button && !qobject_cast<QPushButton*>(button) && button->sizeHint().width() > button->width())
+    button->resize(button->sizeHint().width(), button->height());
+}
 
 QRect QtPage::placeOf(const DialogControl& control) const {
   QRect place = units_.rect(control.x, control.y, control.width, control.height);

@@ -59,6 +59,7 @@ private:
   };
 
   QWidget* make(const DialogControl& control, const QString& splashTitle);
+  static void fitText(QWidget& widget);
   void userClicked(const DialogControl& control);
   template <typename Widget> Widget* as(int32_t id) const;
 

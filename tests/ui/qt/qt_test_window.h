@@ -1,0 +1,69 @@
+#pragma once
+// Driving the Qt program's window as a user would, under Qt's offscreen
+// platform: mouse clicks on its buttons and controls, the modal boxes it
+// opens answered as the test says, screenshots of what it shows.
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/qt/qt_wizard_host.h"
+
+namespace QtTest {
+
+// The application every test of the program needs, made once.
+void ensureApplication();
+
+// The program's host, but the end of the process is only recorded: the
+// test goes on to look at it.
+class Host : public QtWizardHost {
+public:
+  using QtWizardHost::QtWizardHost;
+
+protected:
+  void endProcessNow(int exitCode) override { throw ProcessEnd{exitCode}; }
+};
+
+struct SeenBox {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon;
+  QStringList buttons; // the buttons' texts
+};
+
+// Answers the modal boxes the window opens while the test acts: message
+// boxes with the buttons queued (Ok when none is), file dialogs with the
+// file queued (cancelled when none is), each box once, as it is shown.
+// Records what each box showed.
+class Answerer {
+public:
+  Answerer();
+  ~Answerer();
+
+  std::deque<QMessageBox::StandardButton> buttons;
+  std::deque<QString> files;
+  std::vector<SeenBox> boxes;
+  std::vector<QStringList> fileFilters;
+
+private:
+  class Watch;
+  void answer(QWidget* modal);
+  Watch* watch_;
+};
+
+// A click where the user would click: on a push button's middle, on the
+// box of a check box or radio button. Fails the test on a hidden or disabled
+// widget, which the user could not click.
+void click(QWidget* widget);
+// Types into an edit box as a user would, replacing its text.
+void type(QWidget* widget, const QString& text);
+
+// Writes what the window shows to screenshots/NAME.png in the build tree.
+void screenshot(QWidget& window, const std::string& name);
+
+} // namespace QtTest
