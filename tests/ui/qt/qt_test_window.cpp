@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace QtTest {
 
@@ -98,6 +100,41 @@ void type(QWidget* widget, const QString& text) {
   ASSERT_TRUE(edit->isVisible() && edit->isEnabled());
   edit->selectAll();
   QTest::keyClicks(edit, text);
+}
+
+Wizard::Wizard(const WizardServices& services, UiLanguage language) : host(language), sheet(host, services) {
+  host.attach(sheet);
+  host.window().show();
+  host.create();
+}
+
+Wizard::~Wizard() = default;
+
+QtPage& Wizard::page() {
+  QtPage* shown = host.page(sheet.CurrentPage());
+  if (!shown)
+    throw std::logic_error("the current page was never made");
+  return *shown;
+}
+
+QWidget* Wizard::control(int32_t id) { return page().control(id); }
+
+void Wizard::toSelectMedia(int32_t task) {
+  click(&host.nextButton());
+  click(control(Control::Agree));
+  click(&host.nextButton());
+  click(control(task));
+  click(&host.nextButton());
+  click(&host.nextButton());
+  ASSERT_EQ(sheet.CurrentPage(), Page::SelectMedia);
+}
+
+void Wizard::makeFromImage(const std::string& image) {
+  click(control(Control::FileSource));
+  type(control(Control::ImagePath), QString::fromStdString(image));
+  click(&host.nextButton());
+  ASSERT_EQ(sheet.CurrentPage(), Page::FormatCopy);
+  click(&host.nextButton());
 }
 
 void screenshot(QWidget& window, const std::string& name) {

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "ui/qt/qt_wizard_host.h"
+#include "wizard/wizard97.h"
+
+#include <memory>
 
 namespace QtTest {
 
@@ -62,6 +65,26 @@ private:
 void click(QWidget* widget);
 // Types into an edit box as a user would, replacing its text.
 void type(QWidget* widget, const QString& text);
+
+// The program's window with the wizard on the given services, its first
+// page shown, and what a user does on it.
+class Wizard {
+public:
+  explicit Wizard(const WizardServices& services, UiLanguage language = UiLanguage::English);
+  ~Wizard();
+
+  QtPage& page();
+  QWidget* control(int32_t id);
+  // From the splash page to the select-media page, agreeing and choosing
+  // the task's button.
+  void toSelectMedia(int32_t task);
+  // On the select-media page: the image file as the source, Next, and Next
+  // again on the format/copy page, which makes the key.
+  void makeFromImage(const std::string& image);
+
+  Host host;
+  CWizard97 sheet;
+};
 
 // Writes what the window shows to screenshots/NAME.png in the build tree.
 void screenshot(QWidget& window, const std::string& name);

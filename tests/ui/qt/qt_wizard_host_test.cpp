@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -32,23 +33,14 @@ public:
   static void SetUpTestSuite() { QtTest::ensureApplication(); }
 
   void start(UiLanguage language = UiLanguage::English) {
-    host = std::make_unique<QtTest::Host>(language);
-    sheet = std::make_unique<CWizard97>(*host, m.services());
-    host->attach(*sheet);
-    host->window().show();
-    host->create();
+    window = std::make_unique<QtTest::Wizard>(m.services(), language);
+    host = &window->host;
+    sheet = &window->sheet;
   }
-  void TearDown() override {
-    sheet.reset();
-    host.reset();
-  }
+  void TearDown() override { window.reset(); }
 
-  QtPage& page() {
-    QtPage* shown = host->page(sheet->CurrentPage());
-    EXPECT_NE(shown, nullptr);
-    return *shown;
-  }
-  QWidget* control(int32_t id) { return page().control(id); }
+  QtPage& page() { return window->page(); }
+  QWidget* control(int32_t id) { return window->control(id); }
   QString textOf(int32_t id) { return QString::fromStdString(page().text(id)); }
   bool shown(int32_t id) { return control(id) && control(id)->isVisible(); }
   bool enabled(int32_t id) { return control(id) && control(id)->isEnabled(); }
@@ -65,21 +57,13 @@ public:
             usable(host->cancelButton())};
   }
 
-  // From the splash page to the select-media page with `task`.
-  void toSelectMedia(int32_t task) {
-    click(&host->nextButton());
-    click(control(Control::Agree));
-    click(&host->nextButton());
-    click(control(task));
-    click(&host->nextButton());
-    click(&host->nextButton());
-    ASSERT_EQ(sheet->CurrentPage(), Page::SelectMedia);
-  }
+  void toSelectMedia(int32_t task) { window->toSelectMedia(task); }
 
   WizardBench::Machine m;
   QtTest::Answerer answers;
-  std::unique_ptr<QtTest::Host> host;
-  std::unique_ptr<CWizard97> sheet;
+  std::unique_ptr<QtTest::Wizard> window;
+  QtTest::Host* host = nullptr;
+  CWizard97* sheet = nullptr;
 };
 
 // A viewer that writes down the file it was asked to open.
@@ -190,9 +174,21 @@ TEST_F(QtWizard, EveryPageForwardAndBackThenAKeyFromAnImage) {
   EXPECT_EQ(textOf(Control::ImagePath), image);
   click(&host->nextButton());
 
-  // The key is made; the progress bar went to its end meanwhile.
+  // The key is made; the clip played and the progress bar went to its end
+  // meanwhile.
   const size_t boxesBefore = answers.boxes.size();
+  bool sawTheCopy = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (sawTheCopy || !host->progressBar().isVisible())
+      return;
+    sawTheCopy = host->page(Page::FormatCopy)->clipPlaying(Control::Animation);
+    QtTest::screenshot(host->window(), "en_115_copying");
+  });
+  watch.start(0);
   click(&host->nextButton());
+  watch.stop();
+  EXPECT_TRUE(sawTheCopy);
   ASSERT_EQ(sheet->CurrentPage(), Page::Complete);
   EXPECT_EQ(answers.boxes.size(), boxesBefore);
   EXPECT_EQ(host->progressBar().value(), host->progressBar().maximum());
