@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <string>
@@ -28,8 +29,24 @@ class Host : public QtWizardHost {
 public:
   using QtWizardHost::QtWizardHost;
 
+  // Called on each worker's thread, with the worker's number from 1, before
+  // its work: a test holds the work back there until the window's thread
+  // has done what it wants done while the worker runs.
+  std::function<void(int)> beforeWork;
+  std::unique_ptr<WorkerThread> startWorker(std::function<void()> work) override {
+    const int number = ++workers_;
+    return QtWizardHost::startWorker([this, number, work = std::move(work)] {
+      if (beforeWork)
+        beforeWork(number);
+      work();
+    });
+  }
+
 protected:
   void endProcessNow(int exitCode) override { throw ProcessEnd{exitCode}; }
+
+private:
+  std::atomic<int> workers_{0};
 };
 
 struct SeenBox {

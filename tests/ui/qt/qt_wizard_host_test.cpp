@@ -21,6 +21,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -177,13 +179,19 @@ TEST_F(QtWizard, EveryPageForwardAndBackThenAKeyFromAnImage) {
   // The key is made; the clip played and the progress bar went to its end
   // meanwhile.
   const size_t boxesBefore = answers.boxes.size();
-  bool sawTheCopy = false;
+  // The transfer (the second worker, after the format) waits until the
+  // page has been seen with its clip playing.
+  std::atomic<bool> sawTheCopy{false};
+  host->beforeWork = [&](int worker) {
+    for (int i = 0; worker == 2 && !sawTheCopy && i < 2000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (sawTheCopy || !host->progressBar().isVisible())
+    if (sawTheCopy || !host->page(Page::FormatCopy)->clipPlaying(Control::Animation))
       return;
-    sawTheCopy = host->page(Page::FormatCopy)->clipPlaying(Control::Animation);
     QtTest::screenshot(host->window(), "en_115_copying");
+    sawTheCopy = true;
   });
   watch.start(0);
   click(&host->nextButton());
@@ -259,6 +267,57 @@ TEST_F(QtWizard, ExitCodes) {
       EXPECT_EQ(host->ended(), c.exitCode);
       EXPECT_FALSE(host->closedWith());
     }
+    TearDown();
+  }
+}
+
+// Cancel while the content goes to the key asks first: No lets the copy go
+// on to the complete page, Yes ends the program with -1.
+TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
+  const std::string stillCopying = "Copy still in progress, USB key might not be fully functional if you close the "
+                                   "app.  Are you sure you wish to close the application?";
+  struct Case {
+    QMessageBox::StandardButton answer;
+    int32_t pageAfter;
+    std::optional<int> ended;
+  } cases[] = {{QMessageBox::No, Page::Complete, std::nullopt}, {QMessageBox::Yes, Page::FormatCopy, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer == QMessageBox::Yes ? "Yes" : "No");
+    answers.boxes.clear();
+    start();
+    toSelectMedia(Control::CreateKeyTask);
+    click(control(Control::FileSource));
+    QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
+    click(&host->nextButton());
+    ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+    answers.boxes.clear();
+    answers.buttons.push_back(c.answer);
+    // The transfer (the second worker, after the format) waits until
+    // Cancel has been pressed and answered.
+    std::atomic<bool> released{false};
+    host->beforeWork = [&](int worker) {
+      for (int i = 0; worker == 2 && !released && i < 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    bool cancelled = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (cancelled || !host->cancelButton().isEnabled())
+        return;
+      cancelled = true;
+      click(&host->cancelButton());
+      released = true;
+    });
+    during.start(0);
+    click(&host->nextButton());
+    during.stop();
+    ASSERT_TRUE(cancelled);
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].text.toStdString(), stillCopying);
+    EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(answers.boxes[0].buttons.size(), 3);
+    EXPECT_EQ(sheet->CurrentPage(), c.pageAfter);
+    EXPECT_EQ(host->ended(), c.ended);
     TearDown();
   }
 }
