@@ -322,6 +322,45 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
   }
 }
 
+// A CD/DVD in a drive whose creation script is a shell script: the key is
+// filled by the script and the program says the copy is complete, in a box
+// the test answers.
+TEST_F(QtWizard, KeyFromACdDvdThroughItsShellScript) {
+  TestSupport::TestDrive disc(m.key, 'D', "cdrom", "DISC_PRODUCT");
+  disc.write("/usb/usbcreator.xml",
+             "<cd_definition>\n  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
+             "  <version>4.0</version>\n  <multiboot_support>yes</multiboot_support>\n"
+             "  <multiboot_directory>imgD</multiboot_directory>\n"
+             "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
+             "  <timeout_value>10</timeout_value>\n"
+             "  <scripts><windows><creation>usb\\create.sh</creation></windows></scripts>\n</cd_definition>\n");
+  // The script copies the disc into the key's image directory, finding both
+  // drives through the drive table it is told of.
+  const fs::path script =
+      disc.write("/usb/create.sh", "#!/bin/sh\nd=$TARNWICK_DRIVE_TABLE/$(echo \"$2\" | tr A-Z a-z)/$3\n"
+                                   "mkdir -p \"$d\" && cp -r \"$TARNWICK_DRIVE_TABLE/$(echo \"$1\" | tr A-Z a-z)/.\" "
+                                   "\"$d/\"\n");
+  fs::permissions(script, fs::perms::owner_all, fs::perm_options::add);
+  disc.write("/boot/kernel", std::string(300000, 'k'));
+
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  EXPECT_TRUE(checked(Control::DriveSource));
+  EXPECT_EQ(qobject_cast<QComboBox*>(control(Control::DriveList))->currentText(), "D: DISC_PRODUCT");
+  click(&host->nextButton());
+  ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+  click(&host->nextButton());
+  ASSERT_EQ(sheet->CurrentPage(), Page::Complete);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Copy operation from CD/DVD to USB Key completed successfully.");
+  EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Information);
+  EXPECT_EQ(answers.boxes[0].title, "Norwel Tarnwick 2.1");
+  EXPECT_EQ(TestSupport::compareTrees(disc.host(), m.key.host("/imgD")), "");
+  EXPECT_FALSE(shown(Control::ViewReadme));
+  click(&host->finishButton());
+  EXPECT_EQ(host->closedWith(), 0);
+}
+
 // Without its licence file the program says which file and closes with 0.
 TEST_F(QtWizard, MissingLicenceIsNamedAndTheWizardCloses) {
   fs::remove(m.programDirectory.path() / "eula.en");
