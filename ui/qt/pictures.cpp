@@ -79,7 +79,7 @@ QPixmap splash(const QString& title) {
   painter.fillRect(picture.rect(), fill);
   painter.setPen(QPen(light, 2));
   for (int line = 0; line < 6; ++line)
-    painter.drawLine(QPointF(0, 380 + line * 18), QPointF(700, 300 + line * 30));
+    painter.drawLine(QPointF(0, 440 + line * 12), QPointF(700, 400 + line * 20));
   drawDisc(painter, QPointF(210, 200), 95, 60);
   drawKey(painter, QRectF(370, 170, 150, 60));
   QFont font(QStringLiteral("DejaVu Sans"));
