@@ -9,7 +9,12 @@
 #   make_demo.sh key DIR [SIZE_MB]           DIR/key.img (600 MB), its loop
 #                                            devices and DIR/root; prints the
 #                                            system root
+#   make_demo.sh disc DIR FILES              a CD/DVD drive beside the key
+#                                            (made by `key DIR` before) whose
+#                                            disc holds a copy of FILES: a
+#                                            memory file system at DIR/disc
 #   make_demo.sh release DIR                 detaches the key's loop devices
+#                                            and takes the disc out
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -86,8 +91,38 @@ make_key() {
   echo "$root"
 }
 
+# The disc is a memory file system of its own: the program finds a CD/DVD
+# drive's files where the drive's device is mounted, and this one's device
+# is that file system's.
+make_disc() {
+  local dir=$1 files=$2
+  dir=$(cd "$dir" && pwd)
+  local disc=$dir/disc sys=$dir/root/sys
+  mkdir -p "$disc"
+  mountpoint -q "$disc" || mount -t tmpfs -o size=256m tarnwick-demo-disc "$disc"
+  cp -r "$files/." "$disc/"
+  local controller=$sys/devices/pci0000:00/0000:00:1f.2
+  local device=$controller/ata2/host1/target1:0:0/1:0:0:0
+  local block=$device/block/sr0
+  mkdir -p "$sys/bus/pci/drivers/ahci" "$block/queue"
+  ln -s "$(realpath --relative-to="$controller" "$sys/bus/pci/drivers/ahci")" "$controller/driver"
+  ln -s "$(realpath --relative-to="$device" "$sys/bus/scsi")" "$device/subsystem"
+  put "$device/vendor" Tarnwick
+  put "$device/model" "Demo Drive"
+  put "$device/type" 5
+  put "$block/dev" "$(mountpoint -d "$disc")"
+  put "$block/size" 0
+  put "$block/removable" 1
+  put "$block/queue/logical_block_size" 2048
+  ln -s ../../../1:0:0:0 "$block/device"
+  ln -s "$(realpath --relative-to="$sys/block" "$block")" "$sys/block/sr0"
+}
+
 release_key() {
   local dir=$1
+  if mountpoint -q "$dir/disc" 2>/dev/null; then
+    umount "$dir/disc"
+  fi
   [ -f "$dir/loop-devices" ] || return 0
   while read -r loop; do
     losetup -d "$loop" 2>/dev/null || true
@@ -98,9 +133,10 @@ release_key() {
 case "${1:-}" in
 image) make_image "$2" ${3:+"$3"} ;;
 key) make_key "$2" "${3:-600}" ;;
+disc) make_disc "$2" "$3" ;;
 release) release_key "$2" ;;
 *)
-  sed -n '2,13p' "$0"
+  sed -n '2,17p' "$0"
   exit 2
   ;;
 esac

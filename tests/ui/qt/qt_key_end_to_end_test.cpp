@@ -225,6 +225,56 @@ TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) {
   }
 }
 
+// A CD/DVD in a drive beside the key, whose creation script is a shell
+// script: the script fills the key, and the program says the copy is
+// complete. The key is then consistent and holds the disc's files.
+TEST_F(QtKeyEndToEnd, KeyFromACdDvdThroughItsShellScript) {
+  auto start = Clock::now();
+  const fs::path files = work.path() / "disc-files";
+  write(files / "usb/usbcreator.xml",
+        "<cd_definition>\n  <name><name_xlate lang=\"en\">Disc Product</name_xlate></name>\n"
+        "  <version>4.0</version>\n  <multiboot_support>yes</multiboot_support>\n"
+        "  <multiboot_directory>disc</multiboot_directory>\n"
+        "  <multiboot_config_filename>disc.cfg</multiboot_config_filename>\n"
+        "  <timeout_value>10</timeout_value>\n"
+        "  <scripts><windows><creation>usb\\create.sh</creation></windows></scripts>\n</cd_definition>\n");
+  // What a product's script does: the disc into the key's image directory,
+  // both found through the drive table the script is told of.
+  write(files / "usb/create.sh", "#!/bin/sh\nd=$TARNWICK_DRIVE_TABLE/$(echo \"$2\" | tr A-Z a-z)/$3\n"
+                                 "mkdir -p \"$d\" && cp -r \"$TARNWICK_DRIVE_TABLE/$(echo \"$1\" | tr A-Z a-z)/.\" "
+                                 "\"$d/\"\n");
+  fs::permissions(files / "usb/create.sh", fs::perms::owner_all, fs::perm_options::add);
+  write(files / "boot/kernel", std::string(700000, 'k'));
+  const std::string partition = makeKey();
+  ASSERT_FALSE(partition.empty());
+  ASSERT_EQ(TestSupport::run(demo + " disc " + (work.path() / "key").string() + " " + files.string()), 0);
+  step("disc_and_key", start);
+
+  start = Clock::now();
+  {
+    QtTest::Wizard wizard(WizardServices::ofSystem());
+    wizard.toSelectMedia(Control::CreateKeyTask);
+    auto* drives = qobject_cast<QComboBox*>(wizard.control(Control::DriveList));
+    ASSERT_NE(drives, nullptr);
+    EXPECT_EQ(drives->currentText(), "E: ");
+    QtTest::click(&wizard.host.nextButton());
+    ASSERT_EQ(wizard.sheet.CurrentPage(), Page::FormatCopy);
+    QtTest::click(&wizard.host.nextButton());
+    ASSERT_EQ(wizard.sheet.CurrentPage(), Page::Complete);
+    QtTest::click(&wizard.host.finishButton());
+    EXPECT_EQ(wizard.host.closedWith(), 0);
+    Platform::releaseDrives();
+  }
+  step("create_key_from_disc", start);
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "Copy operation from CD/DVD to USB Key completed successfully.");
+
+  start = Clock::now();
+  EXPECT_EQ(TestSupport::fsckFindings(partition), "");
+  EXPECT_EQ(TestSupport::compareTrees(files, fromKey(partition, "disc")), "");
+  step("checks", start);
+}
+
 } // namespace
 
 #endif
