@@ -144,3 +144,7 @@ void screenshot(QWidget& window, const std::string& name) {
 }
 
 } // namespace QtTest
+
+// Fontconfig, which Qt asks for the fonts, keeps caches that it never frees;
+// a leak report about them says nothing about this program.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
