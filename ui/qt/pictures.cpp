@@ -49,6 +49,15 @@ void drawDisc(QPainter& painter, const QPointF& centre, qreal radius, qreal turn
   painter.drawEllipse(centre, radius * 0.18, radius * 0.18);
 }
 
+// Bold white-ish lettering of the given height in pixels.
+void useTitleFont(QPainter& painter, int pixels) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(pixels);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(QColor(235, 242, 248));
+}
+
 QPixmap header() {
   QPixmap picture(704, 57);
   QPainter painter(&picture);
@@ -58,11 +67,7 @@ QPixmap header() {
   fill.setColorAt(0.6, deep.lighter(160));
   fill.setColorAt(1, light);
   painter.fillRect(picture.rect(), fill);
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(26);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(QColor(230, 240, 245));
+  useTitleFont(painter, 26);
   painter.drawText(QRect(18, 0, 400, 57), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Tarnwick"));
   drawDisc(painter, QPointF(600, 28), 20, 30);
   drawKey(painter, QRectF(630, 19, 34, 18));
@@ -82,11 +87,7 @@ QPixmap splash(const QString& title) {
     painter.drawLine(QPointF(0, 440 + line * 12), QPointF(700, 400 + line * 20));
   drawDisc(painter, QPointF(210, 200), 95, 60);
   drawKey(painter, QRectF(370, 170, 150, 60));
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(34);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(QColor(240, 245, 250));
+  useTitleFont(painter, 34);
   painter.drawText(QRect(0, 330, 700, 60), Qt::AlignCenter, title);
   return picture;
 }
