@@ -74,13 +74,15 @@ fi
 
 qemu=(qemu-system-x86_64 -m 128 -nic none -drive "file=$demo/key.img,format=raw,if=ide")
 echo "== the key image: $demo/key.img"
-echo "== booting it in qemu (no KVM: about half a minute) until its menus show on the serial console"
+echo "== booting it in qemu until its menus show on the serial console (seconds; up to 90 s)"
 : >"$demo/serial.txt"
 timeout 90 "${qemu[@]}" -display none -serial "file:$demo/serial.txt" -no-reboot 2>/dev/null &
 qemu_pid=$!
 seen=0
 for _ in $(seq 1 180); do
-  if grep -aqF "Demo Product 1.0 x86_64" "$demo/serial.txt" &&
+  # The entry's name follows the language of the definition it was made in:
+  # its version and architecture do not.
+  if grep -aqF " 1.0 x86_64" "$demo/serial.txt" &&
     grep -aqF "Demo Product: start from the first hard disk" "$demo/serial.txt"; then
     seen=1
     break
@@ -91,7 +93,7 @@ done
 kill "$qemu_pid" 2>/dev/null || true
 wait "$qemu_pid" 2>/dev/null || true
 if [ "$seen" -eq 1 ]; then
-  echo "booted: the key's menu (\"Demo Product 1.0 x86_64\") and, after its timeout, the image's own menu"
+  echo "booted: the key's menu with the image's entry and, after its timeout, the image's own menu"
 else
   echo "the key's menus did not show within 90 s; the serial console showed:"
   tr -c '[:print:]\n' '.' <"$demo/serial.txt" | tail -20
