@@ -361,6 +361,25 @@ TEST_F(QtWizard, KeyFromACdDvdThroughItsShellScript) {
   EXPECT_EQ(host->closedWith(), 0);
 }
 
+// A readme viewer that cannot be started: the system's text for the error
+// in a box captioned "Error", and the wizard still finishes with 0.
+TEST_F(QtWizard, ReadmeViewerThatDoesNotStart) {
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  window->makeFromImage(TestSupport::fixturePath("transfer_alpha.iso"));
+  ASSERT_EQ(sheet->CurrentPage(), Page::Complete);
+  ASSERT_TRUE(checked(Control::ViewReadme));
+  answers.boxes.clear();
+  setenv("TARNWICK_README_VIEWER", (m.programDirectory.path() / "no-such-viewer").c_str(), 1);
+  click(&host->finishButton());
+  unsetenv("TARNWICK_README_VIEWER");
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].title, "Error");
+  EXPECT_EQ(answers.boxes[0].text, "No such file or directory");
+  EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Information);
+  EXPECT_EQ(host->closedWith(), 0);
+}
+
 // Without its licence file the program says which file and closes with 0.
 TEST_F(QtWizard, MissingLicenceIsNamedAndTheWizardCloses) {
   fs::remove(m.programDirectory.path() / "eula.en");
