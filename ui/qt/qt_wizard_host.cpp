@@ -6,11 +6,13 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -101,6 +103,13 @@ UiLanguage systemUiLanguage() {
 QtWizardHost::QtWizardHost(UiLanguage language)
     : language_(language), font_(dialogFont(language == UiLanguage::Japanese)), units_(font_),
       window_(std::make_unique<Window>(*this)) {
+  // The toolkit's own words (the message boxes' buttons, the file dialog)
+  // in the pages' language, as the system gives them to its dialogs.
+  if (language_ == UiLanguage::Japanese) {
+    translator_ = std::make_unique<QTranslator>();
+    if (translator_->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      QCoreApplication::installTranslator(translator_.get());
+  }
   window_->setFont(font_);
   window_->setWindowTitle(title());
   auto* layout = new QVBoxLayout(window_.get());
@@ -150,6 +159,8 @@ QtWizardHost::QtWizardHost(UiLanguage language)
 }
 
 QtWizardHost::~QtWizardHost() {
+  if (translator_)
+    QCoreApplication::removeTranslator(translator_.get());
   // The pages are the stack's; the progress bar is a page's once placed.
   if (!progress_->parent())
     delete progress_;

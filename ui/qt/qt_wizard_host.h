@@ -23,6 +23,7 @@
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTranslator;
 
 // How the process ends where it must not really end (in tests): thrown by
 // an override of `endProcessNow`, caught where the user's action began.
@@ -96,6 +97,7 @@ private:
   DialogUnits units_;
   CWizard97* sheet_ = nullptr;
   GuiRequests requests_;
+  std::unique_ptr<QTranslator> translator_;
   std::unique_ptr<Window> window_;
   QStackedWidget* stack_;
   QPushButton* back_;

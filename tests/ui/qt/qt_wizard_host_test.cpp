@@ -421,6 +421,14 @@ TEST_F(QtWizard, JapanesePages) {
   QtTest::screenshot(host->window(), "ja_106_insert_media");
   click(&host->nextButton());
   QtTest::screenshot(host->window(), "ja_109_select_media");
+  // A message in Japanese, with the toolkit's buttons in Japanese too.
+  click(control(Control::FileSource));
+  click(&host->nextButton());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, "USBキーに転送されるCD/DVD ISOイメージのファイル名を指定してください。");
+  EXPECT_EQ(answers.boxes[0].buttons, QStringList{"OK"});
+  QMessageBox question(QMessageBox::Warning, "", "", QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(question.button(QMessageBox::Cancel)->text(), "キャンセル");
   click(&host->cancelButton());
   EXPECT_EQ(host->closedWith(), 0);
 }
