@@ -178,14 +178,12 @@ QString QtWizardHost::title() const {
 void QtWizardHost::act(const std::function<void()>& action) {
   if (ended_ || !sheet_)
     return;
-  ++depth_;
   try {
     action();
   } catch (const ProcessEnd& end) {
     if (!ended_)
       ended_ = end.exitCode;
   }
-  --depth_;
 }
 
 void QtWizardHost::create() {

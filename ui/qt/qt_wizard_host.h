@@ -26,7 +26,10 @@ class QStackedWidget;
 class QTranslator;
 
 // How the process ends where it must not really end (in tests): thrown by
-// an override of `endProcessNow`, caught where the user's action began.
+// an override of `endProcessNow`, caught where the user's action began. An
+// action taken while the wizard waits for the transfer (Cancel, confirmed)
+// is one such beginning: the end is recorded there, and the wait, which
+// looks for it after each message, ends with it.
 struct ProcessEnd {
   int exitCode;
 };
@@ -107,7 +110,6 @@ private:
   QProgressBar* progress_;
   std::map<int32_t, QtPage*> pages_;
   std::atomic<int> busy_{0};
-  int depth_ = 0;
   std::optional<int> closedWith_;
   std::optional<int> ended_;
 };
