@@ -44,7 +44,7 @@ QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, const QSt
 QtPage::~QtPage() = default;
 
 // A text the desktop's font makes longer than its place would be cut off:
-// a text takes the lines it needs, a button's label the width it needs.
+// a text takes the lines it needs, a button the width its label needs.
 void QtPage::fitText(QWidget& widget) {
   if (auto* label = qobject_cast<QLabel*>(&widget)) {
     if (label->pixmap().isNull() && label->wordWrap()) {
@@ -55,8 +55,15 @@ void QtPage::fitText(QWidget& widget) {
     return;
   }
   auto* button = qobject_cast<QAbstractButton*>(&widget);
-  if (button && !qobject_cast<QPushButton*>(button) && button->sizeHint().width() > button->width())
-    button->resize(button->sizeHint().width(), button->height());
+  if (!button)
+    return;
+  // A push button's own least width is the toolkit's taste, not its label's
+  // need: only the label is measured there.
+  const int wanted = qobject_cast<QPushButton*>(button) ? button->fontMetrics().horizontalAdvance(button->text()) +
+                                                              2 * button->fontMetrics().averageCharWidth()
+                                                        : button->sizeHint().width();
+  if (wanted > button->width())
+    button->resize(wanted, button->height());
 }
 
 QRect QtPage::placeOf(const DialogControl& control) const {
