@@ -26,3 +26,9 @@ if(TARGET tarnwick_qt AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests>)
   set_tests_properties(qt_key_boots_in_qemu PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
+
+# The program itself, started without root on a display of its own.
+if(TARGET tarnwick)
+  add_test(NAME qt_program_without_root COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/program_without_root.sh $<TARGET_FILE:tarnwick>)
+  set_tests_properties(qt_program_without_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+endif()
