@@ -46,7 +46,7 @@ install_missing() { # apt-get options..., --, packages...
 # The wizard's windows: Qt for the Linux program, and a display without a
 # screen, a pointer driven from outside, screenshots and a Japanese font for
 # the tests of both programs.
-ui_packages=(qt6-base-dev xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
+ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
 
 install_missing -- "${packages[@]}"
 install_missing -- "${ui_packages[@]}"

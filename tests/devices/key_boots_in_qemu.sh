@@ -9,21 +9,7 @@ set -uo pipefail
 devices_tests=$1
 label="Tarnwick Boot Test 1.0"
 
-if [ "$(id -u)" -ne 0 ] || [ ! -e /dev/loop-control ]; then
-  echo "skipped: loop devices need root and /dev/loop-control"
-  exit 77
-fi
-
-work=$(mktemp -d)
-qemu_pid=
-cleanup() {
-  if [ -n "$qemu_pid" ]; then
-    kill "$qemu_pid" 2>/dev/null
-    wait "$qemu_pid" 2>/dev/null
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/qemu_boot.sh"
 
 TARNWICK_KEEP_KEY_IMAGE=$work/key.img "$devices_tests" --gtest_filter=KeyOnLoopDevice.MakesABootableKeyWithItsMenu ||
   { echo "the key was not made"; exit 1; }

@@ -12,6 +12,7 @@
 #include "platform/posix/mounts.h"
 #include "platform/program_directory.h"
 #include "tests/devices/key_fakes.h"
+#include "tests/support/fat_check.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/made_system_root.h"
 #include "tests/support/presented_disk.h"
@@ -56,36 +57,6 @@ std::string imageState(const fs::path& path) {
   struct stat info;
   stat(path.c_str(), &info);
   return std::to_string(info.st_blocks) + ":" + readBytes(path, 0, 8 * MiB);
-}
-
-// What fsck.fat finds wrong with a FAT volume, one finding per line; empty
-// when nothing. SYSLINUX's installer writes the boot sector and leaves its
-// backup as it was, which fsck reports and which harms nothing: that report
-// is left out.
-std::string fsckFindings(const std::string& node) {
-  std::string report = TestSupport::output("fsck.fat -n " + node + " 2>&1");
-  std::string findings;
-  bool inBackupReport = false;
-  size_t start = 0;
-  while (start < report.size()) {
-    size_t end = report.find('\n', start);
-    if (end == std::string::npos)
-      end = report.size();
-    std::string line = report.substr(start, end - start);
-    start = end + 1;
-    if (line.rfind("There are differences between boot sector and its backup.", 0) == 0) {
-      inBackupReport = true;
-      continue;
-    }
-    if (inBackupReport) {
-      inBackupReport = line != "  Not automatically fixing this.";
-      continue;
-    }
-    if (line.rfind("fsck.fat ", 0) == 0 || line.rfind(node + ": ", 0) == 0)
-      continue;
-    findings += line + "\n";
-  }
-  return findings;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -166,7 +137,7 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
 
   // Once unmounted, the key is a consistent volume.
   Platform::releaseDrives();
-  EXPECT_EQ(fsckFindings(disk.partition->node()), "");
+  EXPECT_EQ(TestSupport::fsckFindings(disk.partition->node()), "");
   disk.detach();
   // The boot test keeps the key to boot it.
   if (const char* keep = std::getenv("TARNWICK_KEEP_KEY_IMAGE")) {
