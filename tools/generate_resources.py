@@ -122,6 +122,8 @@ def rc_string(text):
             out.append("\\\\")
         elif c == "\n":
             out.append("\\n")
+        elif c == "\t":
+            out.append("\\t")
         else:
             out.append(c)
     return '"' + "".join(out) + '"'
@@ -135,6 +137,8 @@ def cpp_string(text):
             out.append("\\" + c)
         elif c == "\n":
             out.append("\\n")
+        elif c == "\t":
+            out.append("\\t")
         elif 32 <= byte < 127 and c != "?":
             out.append(c)
         else:

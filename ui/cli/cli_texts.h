@@ -1,7 +1,7 @@
 #pragma once
-// The command line's own texts, in the wizard's two languages. The wizard's
-// messages and page texts are not here: they come from the string table and
-// the dialogs, as the wizard shows them.
+// The command line's own texts, kept with the wizard's messages in
+// resources/string_table.json under the numbers below. The wizard's messages
+// and page texts are used as the wizard shows them.
 
 #include <cstdarg>
 #include <cstdint>
@@ -9,24 +9,24 @@
 
 #include "wizard/ui_language.h"
 
-enum class CliText : int {
-  Usage,
+enum class CliText : uint32_t {
+  Usage = 200,
   LicenceNotAccepted,
   NoTerminalToConfirm,
-  KeyLine,
-  KeyWillBeErased,
+  KeyLine,         // the key's letter and size in MB
+  KeyWillBeErased, // the key's letter
   ConfirmPrompt,
-  NotConfirmed,
-  KeyMade,
+  NotConfirmed, // the key's letter
+  KeyMade,      // result lines on standard output: the key's letter
   KeyNotMade,
-  NoSuchKey,
-  NoSuchDrive,
-  StopHint,
+  NoSuchKey,   // the letter given
+  NoSuchDrive, // the letter given
+  StopHint,    // the seconds left to answer
   Verifying,
-  Verified,
-  Differs,
-  ListKey,
-  ListDrive,
+  Verified,  // files, MB, seconds, MB/s
+  Differs,   // the file's path on the key, and why
+  ListKey,   // letter, size in MB, label, device
+  ListDrive, // letter, label, device
 };
 
 // A printf format where the text carries values; each text says which.
