@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLibraryInfo>
@@ -175,6 +176,8 @@ QString QtWizardHost::title() const {
   return splash ? QString::fromUtf8(splash->caption) : QStringLiteral("Tarnwick");
 }
 
+QString QtWizardHost::messageCaption() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
+
 void QtWizardHost::act(const std::function<void()>& action) {
   if (ended_ || !sheet_)
     return;
@@ -273,7 +276,7 @@ MessageAnswer QtWizardHost::showMessage(const std::string& text, MessageIcon ico
                                         const char* caption) {
   MessageAnswer answer = MessageAnswer::Ok;
   requests_.run([&] {
-    QMessageBox box(boxIcon(icon), caption ? QString::fromUtf8(caption) : title(), fromUtf8(text),
+    QMessageBox box(boxIcon(icon), caption ? QString::fromUtf8(caption) : messageCaption(), fromUtf8(text),
                     QMessageBox::NoButton, window_->isVisible() ? window_.get() : nullptr);
     if (buttons == MessageButtons::YesNoCancel) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

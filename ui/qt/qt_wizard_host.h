@@ -60,8 +60,11 @@ public:
   QPushButton& cancelButton() const { return *cancel_; }
   QProgressBar& progressBar() const { return *progress_; }
   int busyCount() const { return busy_; }
-  // The title of the program, the caption of its message boxes.
+  // The title of the program, the caption of its window before a page shows.
   QString title() const;
+  // The caption of its message boxes: the base name of the program file,
+  // as the string table names no title.
+  static QString messageCaption();
   std::optional<int> closedWith() const { return closedWith_; }
   std::optional<int> ended() const { return ended_; }
 

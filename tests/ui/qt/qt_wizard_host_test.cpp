@@ -26,6 +26,10 @@
 
 namespace {
 
+// Message boxes are captioned with the base name of the program file: here,
+// the test program's.
+const QString programName = QStringLiteral("ui_qt_tests");
+
 namespace fs = std::filesystem;
 using QtTest::click;
 
@@ -147,7 +151,7 @@ TEST_F(QtWizard, EveryPageForwardAndBackThenAKeyFromAnImage) {
   click(&host->nextButton());
   EXPECT_EQ(sheet->CurrentPage(), Page::SelectMedia);
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].title, "Norwel Tarnwick 2.1");
+  EXPECT_EQ(answers.boxes[0].title, programName);
   EXPECT_EQ(answers.boxes[0].text,
             "Please specify the filename of the CD/DVD ISO image to be transfer to the USB key.");
 
@@ -354,7 +358,7 @@ TEST_F(QtWizard, KeyFromACdDvdThroughItsShellScript) {
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].text, "Copy operation from CD/DVD to USB Key completed successfully.");
   EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Information);
-  EXPECT_EQ(answers.boxes[0].title, "Norwel Tarnwick 2.1");
+  EXPECT_EQ(answers.boxes[0].title, programName);
   EXPECT_EQ(TestSupport::compareTrees(disc.host(), m.key.host("/imgD")), "");
   EXPECT_FALSE(shown(Control::ViewReadme));
   click(&host->finishButton());
@@ -389,7 +393,7 @@ TEST_F(QtWizard, MissingLicenceIsNamedAndTheWizardCloses) {
     QTest::qWait(10);
   ASSERT_EQ(answers.boxes.size(), 1u);
   EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(answers.boxes[0].title, "Norwel Tarnwick 2.1");
+  EXPECT_EQ(answers.boxes[0].title, programName);
   EXPECT_TRUE(answers.boxes[0].text.startsWith("The End-User License Agreement file("));
   EXPECT_TRUE(answers.boxes[0].text.contains("eula.en) could not be found."));
   EXPECT_EQ(host->closedWith(), 0);
@@ -463,7 +467,7 @@ TEST_F(QtWizard, WithoutRootOneMessage) {
   EXPECT_TRUE(answers.boxes.empty());
   EXPECT_FALSE(checkRights(alone, false));
   ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].title, "Norwel Tarnwick 2.1");
+  EXPECT_EQ(answers.boxes[0].title, programName);
   EXPECT_EQ(answers.boxes[0].text,
             "This program formats USB keys and must be run as root (for example with sudo).  It will now exit.");
 }
