@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The Linux program started without root, on a display of its own (Xvfb): a
-# window captioned with the program's title says so, and once it is answered
-# the program ends with -1 (255) without showing the wizard. Exit code 77
-# (skipped) where no other user can be taken or the display cannot be made.
+# message box captioned with the program file's name says so, and once it is
+# answered the program ends with -1 (255) without showing the wizard. Exit
+# code 77 (skipped) where no other user can be taken or the display cannot be
+# made.
 #   program_without_root.sh TARNWICK
 set -uo pipefail
 program=$(realpath "$1")
-title="Norwel Tarnwick 2.1"
+title=$(basename "$program")
 
 for tool in Xvfb xdotool setpriv; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
@@ -46,8 +47,9 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "no window captioned \"$title\" within 10 s"; cat "$work/output"; exit 1; }
-windows=$(xdotool search --onlyvisible --name "Norwel" | wc -l)
-[ "$windows" -eq 1 ] || { echo "$windows windows shown, the wizard's among them"; exit 1; }
+# The wizard's pages are captioned with the product's full name: none shows.
+wizard=$(xdotool search --onlyvisible --name "^Norwel " 2>/dev/null | wc -l)
+[ "$wizard" -eq 0 ] || { echo "the wizard was shown as well"; exit 1; }
 
 xdotool windowfocus --sync "$window" key Return
 status=

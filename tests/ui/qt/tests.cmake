@@ -28,7 +28,7 @@ if(TARGET tarnwick_qt AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
 endif()
 
 # The program itself, started without root on a display of its own.
-if(TARGET tarnwick)
+if(TARGET tarnwick_qt)
   add_test(NAME qt_program_without_root COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/program_without_root.sh $<TARGET_FILE:tarnwick>)
   set_tests_properties(qt_program_without_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
   set_tests_properties(qt_program_without_root PROPERTIES ENVIRONMENT
