@@ -21,6 +21,10 @@ void carryOut(const Common::XmlNode& tree, const std::string& imageRoot) {
       const string to = command->getAttribute("destination");
       if (!inside(from) || !inside(to))
         continue;
+      // Copied into itself, a folder would grow until the key is full and a
+      // file would be emptied before it is read.
+      if (MediumPaths::copiesIntoItself(std::string(from.c_str(), from.length()), std::string(to.c_str(), to.length())))
+        continue;
       Common::Filesystem::copy(root + from, root + to);
       if (name == "move")
         Common::Filesystem::removeTree(root + from);

@@ -1,5 +1,11 @@
 #include "transfer/medium_paths.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "common/copy/wildcard_pattern.h"
+#include "platform/ascii.h"
+
 namespace MediumPaths {
 
 namespace {
@@ -20,7 +26,50 @@ size_t dotsOnly(const std::string& component) {
   return dots;
 }
 
+// The components of a path as the key's FAT file system compares them, in
+// lower case; "." and the empty components between doubled separators go.
+std::vector<std::string> components(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !isSeparator(path[end]))
+      ++end;
+    std::string part = path.substr(start, end - start);
+    while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+      part.pop_back();
+    for (char& c : part)
+      c = Ascii::toLower(c);
+    if (!part.empty())
+      parts.push_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+// A name against one component holding "*" wildcards, letter case ignored
+// (both are in lower case already).
+bool matchesWildcard(const std::string& name, const std::string& wildcard) {
+  Common::Filesystem::WildcardPattern pattern;
+  const std::string path = "\\" + wildcard;
+  if (!Common::Filesystem::parseWildcard(Common::string(path.c_str()), pattern))
+    return false;
+  return Common::Filesystem::matches(Common::string(name.c_str()), pattern);
+}
+
 } // namespace
+
+bool copiesIntoItself(const std::string& source, const std::string& destination) {
+  std::vector<std::string> from = components(source);
+  const std::vector<std::string> to = components(destination);
+  if (!from.empty() && from.back().find('*') != std::string::npos) {
+    const std::string wildcard = from.back();
+    from.pop_back();
+    return to.size() > from.size() && std::equal(from.begin(), from.end(), to.begin()) &&
+           matchesWildcard(to[from.size()], wildcard);
+  }
+  return to.size() >= from.size() && std::equal(from.begin(), from.end(), to.begin());
+}
 
 bool staysInside(const std::string& relativePath) {
   if (!relativePath.empty() && isSeparator(relativePath[0]))

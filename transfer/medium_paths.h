@@ -12,6 +12,16 @@ namespace MediumPaths {
 // NUL.
 bool staysInside(const std::string& relativePath);
 
+// Whether a copy from `source` to `destination` (both below the image's
+// place, as staysInside allows) would write into what it reads: the same
+// file or folder, or a folder below the source, which the copy would then
+// find among its own entries and copy again, deeper each time, until the key
+// is full or its paths too long. A source ending in a wildcard reads the
+// entries of its folder that match, so the destination counts as inside when
+// it lies below one of those. Names compare as on the key's FAT: either
+// separator, "." dropped, letter case and trailing dots and blanks ignored.
+bool copiesIntoItself(const std::string& source, const std::string& destination);
+
 // A name a directory in the key's root can have: one component, no
 // separator, no drive colon, not "." or "..", and no character a FAT name
 // cannot hold. The empty name (no directory of its own) passes.

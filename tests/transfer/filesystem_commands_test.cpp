@@ -42,3 +42,26 @@ TEST(FilesystemCommands, APathWithANulIsSkipped) {
   EXPECT_FALSE(std::filesystem::exists(key.host("/img/copied.txt")));
   EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/kept.txt")), "readme");
 }
+
+// A copy into itself is skipped: the image's root or a folder copied into a
+// folder below it found its own copy among its entries and went on copying
+// it, deeper each time, until the paths grew too long; a file copied onto
+// itself was emptied before it was read. The commands around them are
+// carried out.
+TEST(FilesystemCommands, ACopyIntoItselfIsSkipped) {
+  TestSupport::TestDrive key;
+  key.write("/img/isolinux/isolinux.cfg", "menu");
+  key.write("/img/readme.txt", "readme");
+  const auto tree = commandTree("<copy source=\"./\" destination=\"all\"/>"
+                                "<move source=\"isolinux\" destination=\"ISOLINUX/inner\"/>"
+                                "<copy source=\"readme.txt\" destination=\"readme.txt\"/>"
+                                "<copy source=\"isolinux\" destination=\"syslinux\"/>");
+
+  FilesystemCommands::carryOut(*tree, key.path("/img/"));
+
+  EXPECT_FALSE(std::filesystem::exists(key.host("/img/all")));
+  EXPECT_FALSE(std::filesystem::exists(key.host("/img/isolinux/inner")));
+  EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/isolinux/isolinux.cfg")), "menu");
+  EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/readme.txt")), "readme");
+  EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/syslinux/isolinux.cfg")), "menu");
+}

@@ -35,6 +35,33 @@ TEST(MediumPaths, CommandPathsStayInsideTheImage) {
     EXPECT_EQ(MediumPaths::staysInside(c.path), c.inside) << c.path;
 }
 
+TEST(MediumPaths, CopiesIntoThemselves) {
+  struct Case {
+    const char* source;
+    const char* destination;
+    bool intoItself;
+  } cases[] = {
+      {"", "a", true},
+      {"./", "a", true},
+      {"boot", "boot/inner", true},
+      {"boot", "BOOT\\Inner", true},
+      {"boot.", "./boot/x", true},
+      {"readme.txt", "readme.txt", true},
+      {"readme.txt", "README.TXT ", true},
+      {"boot\\*", "boot\\sub\\x", true},
+      {"boot\\s*", "boot/SUB", true},
+      {"boot/inner", "boot", false},
+      {"boot", "bootx/inner", false},
+      {"readme.txt", "readme.txt.bak", false},
+      {"boot\\*.cfg", "boot\\cfgs", false},
+      {"boot\\*.cfg", "boot", false},
+      {"boot\\*.cfg", "cfgs", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MediumPaths::copiesIntoItself(c.source, c.destination), c.intoItself)
+        << c.source << " -> " << c.destination;
+}
+
 TEST(MediumPaths, ImageDirectoryIsOnePlainName) {
   struct Case {
     const char* name;
