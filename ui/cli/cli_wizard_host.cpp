@@ -109,9 +109,14 @@ void CliWizardHost::transferProgress(const TransferProgress& progress) {
 bool CliWizardHost::imageExtracted(SourceMedia& source, const std::string& root) {
   if (!session_.options.verify)
     return true;
-  // Progress reports of the copy that arrive meanwhile belong to a step
-  // that is over.
-  copying_ = false;
+  // The extraction has written everything: the copy's line ends at 100 %
+  // before verification takes over, which the page's next report would
+  // otherwise have shown. Reports of the copy that arrive meanwhile belong
+  // to a step that is over.
+  if (copying_.exchange(false)) {
+    const uint64_t total = source.image.totalFileBytes("/");
+    session_.progress.bytes(total, total);
+  }
   session_.progress.step(session_.text(CliText::Verifying));
   const double started = ProgressReport::steadySeconds();
   Common::IsoImage image(source.image);

@@ -110,8 +110,11 @@ TEST(CliEndToEnd, VerificationPassesOnAFaithfulKey) {
   std::vector<std::string> arguments = create(m, "transfer_alpha.iso");
   arguments.push_back("--verify");
   ASSERT_EQ(CliBench::run(m, console, arguments), 0) << console.errors();
+  // The copy's line reaches 100 % before verification starts.
+  const size_t verifying = console.errors().find("Verifying the key against the image\n");
+  ASSERT_NE(verifying, std::string::npos) << console.errors();
+  EXPECT_NE(console.errors().rfind("Please wait..  100%  ", verifying), std::string::npos) << console.errors();
   // Every file of the image, before the commands moved and deleted some.
-  EXPECT_NE(console.errors().find("Verifying the key against the image\n"), std::string::npos);
   EXPECT_NE(console.errors().find("Verified 7 files, "), std::string::npos) << console.errors();
   EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), m.key.host("/imgA")), "");
 }
