@@ -70,8 +70,8 @@ std::vector<BlockDisk> readPhysicalDisks();
 std::set<std::string> physicalDisksUnder(const std::vector<DeviceNumber>& devices,
                                          const std::vector<std::string>& kernelNames);
 
-// The node of a kernel name under the system root's /dev ("sdb1" ->
-// "/dev/sdb1"; sysfs writes "cciss!c0d0" for /dev/cciss/c0d0).
+// The node of a kernel name under the system root's /dev (NAME ->
+// "/dev/NAME"; sysfs writes "cciss!c0d0" for /dev/cciss/c0d0).
 std::string deviceNodePath(const std::string& kernelName);
 
 } // namespace Platform

@@ -16,7 +16,7 @@ struct Mount {
   std::string root;       // the mounted directory within its file system ("/" for the whole)
   DeviceNumber device;    // as the kernel reports it (a FUSE mount has numbers of its own)
   std::string type;       // "vfat", "fuse", ...
-  std::string source;     // "/dev/sdb1"
+  std::string source;     // "/dev/NAME" for a block device
 };
 
 std::vector<Mount> readMounts();

@@ -23,7 +23,7 @@ using TestSupport::Transport;
 
 constexpr uint64_t GB = 1000000000ull;
 
-// Each letter of the drive table in force: "D: removable /dev/sdb1 -> DIR".
+// Each letter of the drive table in force: "D: removable /dev/simb1 -> DIR".
 std::string driveTable() {
   std::string table;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -45,6 +45,11 @@ struct Case {
   std::string entry;
 };
 
+// Every disk, node and mount below lives in the made system root; the disks
+// have names of their own ("sima" ... "simf", sorting where a machine's
+// SCSI disks would) so that none can be taken for a disk of the machine the
+// test runs on.
+//
 // A machine with its system on NVMe (swap through device-mapper) and SATA
 // (root), a USB key with two partitions that the desktop has mounted, a
 // non-USB data disk, a USB disk whose only partition is the second, a card
@@ -57,8 +62,8 @@ protected:
       root.addDisk(c.disk);
     root.addVirtualDisk("dm-0", {254, 0}, {"nvme0n1p2"});
     root.addVirtualDisk("loop0", {7, 0}, {});
-    root.addMountLine("22 1 8:2 / / rw,relatime - ext4 /dev/sda2 rw");
-    root.addMountLine("40 22 8:17 / " + desktopMount.string() + " rw,nosuid - vfat /dev/sdb1 rw");
+    root.addMountLine("22 1 8:2 / / rw,relatime - ext4 /dev/sima2 rw");
+    root.addMountLine("40 22 8:17 / " + desktopMount.string() + " rw,nosuid - vfat /dev/simb1 rw");
     root.addSwap("/dev/dm-0", "partition");
   }
   void TearDown() override { Platform::releaseDrives(); }
@@ -71,10 +76,10 @@ protected:
       {{"nvme0n1", {259, 0}, 512 * GB, Transport::Nvme, false, "", "", {{1, {259, 1}, 2048, GB}, {2, {259, 2}, 0, GB}}},
        "holds the swap area through dm-0",
        ""},
-      {{"sda", {8, 0}, 500 * GB, Transport::Sata, false, "ATA", "Disk", {{1, {8, 1}, 2048, GB}, {2, {8, 2}, 0, GB}}},
+      {{"sima", {8, 0}, 500 * GB, Transport::Sata, false, "ATA", "Disk", {{1, {8, 1}, 2048, GB}, {2, {8, 2}, 0, GB}}},
        "holds the root",
        ""},
-      {{"sdb",
+      {{"simb",
         {8, 16},
         16 * GB,
         Transport::UsbStorage,
@@ -83,19 +88,19 @@ protected:
         "Test Key",
         {{1, {8, 17}, 2048, 8 * GB}, {2, {8, 18}, 0, GB}}},
        "a USB key with two partitions",
-       "USBSTOR\\Disk&Ven_Tarnwick&Prod_Test_Key\\sdb"},
-      {{"sdc", {8, 32}, 1000 * GB, Transport::Sata, false, "ATA", "Data", {{1, {8, 33}, 2048, GB}}},
+       "USBSTOR\\Disk&Ven_Tarnwick&Prod_Test_Key\\simb"},
+      {{"simc", {8, 32}, 1000 * GB, Transport::Sata, false, "ATA", "Data", {{1, {8, 33}, 2048, GB}}},
        "not on USB",
-       "SCSI\\Disk&Ven_ATA&Prod_Data\\sdc"},
-      {{"sdd", {8, 48}, 8 * GB, Transport::UsbAttachedScsi, false, "Maker", "Disk", {{2, {8, 50}, 2048, GB}}},
+       "SCSI\\Disk&Ven_ATA&Prod_Data\\simc"},
+      {{"simd", {8, 48}, 8 * GB, Transport::UsbAttachedScsi, false, "Maker", "Disk", {{2, {8, 50}, 2048, GB}}},
        "USB attached SCSI without a first partition",
-       "USBSTOR\\Disk&Ven_Maker&Prod_Disk\\sdd"},
-      {{"sde", {8, 64}, 0, Transport::UsbStorage, true, "Card", "Reader", {}},
+       "USBSTOR\\Disk&Ven_Maker&Prod_Disk\\simd"},
+      {{"sime", {8, 64}, 0, Transport::UsbStorage, true, "Card", "Reader", {}},
        "a card reader without a card",
-       "USBSTOR\\Disk&Ven_Card&Prod_Reader\\sde"},
-      {{"sdf", {8, 80}, 64 * GB, Transport::UsbStorage, true, "Big", "Key", {{1, {8, 81}, 2048, 60 * GB}}},
+       "USBSTOR\\Disk&Ven_Card&Prod_Reader\\sime"},
+      {{"simf", {8, 80}, 64 * GB, Transport::UsbStorage, true, "Big", "Key", {{1, {8, 81}, 2048, 60 * GB}}},
        "a USB disk of 64 GB",
-       "USBSTOR\\Disk&Ven_Big&Prod_Key\\sdf"},
+       "USBSTOR\\Disk&Ven_Big&Prod_Key\\simf"},
       {{"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}}, "a CD/DVD drive", ""},
   };
 };
@@ -126,26 +131,26 @@ TEST_F(LinuxKeyDiscovery, ListsTheDisksInNameOrderButTheSystemsAndTheOpticalDriv
   EXPECT_EQ(listed, expected);
 
   TargetKey key(host);
-  // sdb, sdd, sde and sdf are on USB; sdc is not.
+  // simb, simd, sime and simf are on USB; simc is not.
   EXPECT_EQ(key.UsbDiskMask(), 0x1Du);
 }
 
 TEST_F(LinuxKeyDiscovery, LettersGoToFirstPartitionsOfUsbDisksAndOpticalDrivesAndStay) {
   TargetKey key(host);
   EXPECT_TRUE(key.FindKeys());
-  // sdb1 is D:, sdf1 E:, the CD/DVD drive F:; the 64 GB disk is a key that
+  // simb1 is D:, simf1 E:, the CD/DVD drive F:; the 64 GB disk is a key that
   // its size keeps from being offered.
   EXPECT_EQ(KeyFakes::keyLetters(key), "D=0 E=4");
   std::string node = (root.path() / "dev").string();
   std::string run = fs::path(Platform::driveTableLocation()).parent_path().string();
-  std::string expected = "D: removable " + node + "/sdb1 -> " + desktopMount.string() + "\n" + "E: removable " + node +
-                         "/sdf1 -> " + run + "/mnt/sdf1\n" + "F: cdrom " + node + "/sr0 -> " + run + "/mnt/sr0\n";
+  std::string expected = "D: removable " + node + "/simb1 -> " + desktopMount.string() + "\n" + "E: removable " + node +
+                         "/simf1 -> " + run + "/mnt/simf1\n" + "F: cdrom " + node + "/sr0 -> " + run + "/mnt/sr0\n";
   EXPECT_EQ(driveTable(), expected);
   EXPECT_TRUE(host.fatal.empty());
 
   // A letter and its disk's first partition end at the same name.
   EXPECT_EQ(key.ResolveLinkChain("\\??\\D:"), key.ResolveLinkChain("\\Device\\Harddisk0\\Partition1"));
-  EXPECT_EQ(key.ResolveLinkChain("\\??\\D:"), node + "/sdb1");
+  EXPECT_EQ(key.ResolveLinkChain("\\??\\D:"), node + "/simb1");
   EXPECT_EQ(key.ResolveLinkChain("\\Device\\Harddisk2\\Partition1"), "\\Device\\Harddisk2\\Partition1");
 
   // The key's directory is the desktop's mount.
@@ -165,9 +170,9 @@ TEST_F(LinuxKeyDiscovery, LettersGoToFirstPartitionsOfUsbDisksAndOpticalDrivesAn
 TEST_F(LinuxKeyDiscovery, AKeyThatGoesLosesItsLetterAndTheOthersMoveUp) {
   TargetKey key(host);
   key.FindKeys();
-  root.removeDisk("sdb");
+  root.removeDisk("simb");
   key.FindKeys();
-  // sdf is now disk 3 of the list.
+  // simf is now disk 3 of the list.
   EXPECT_EQ(KeyFakes::keyLetters(key), "D=3");
   std::string type;
   EXPECT_TRUE(Platform::driveTypeName('E', type));
@@ -177,7 +182,7 @@ TEST_F(LinuxKeyDiscovery, AKeyThatGoesLosesItsLetterAndTheOthersMoveUp) {
 
 TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   TestSupport::MadeSystemRoot root;
-  root.addDisk({"sdb", {8, 16}, 16 * GB, Transport::UsbStorage, true, "Tarnwick", "Key", {{1, {8, 17}, 2048, GB}}});
+  root.addDisk({"simb", {8, 16}, 16 * GB, Transport::UsbStorage, true, "Tarnwick", "Key", {{1, {8, 17}, 2048, GB}}});
   root.addDisk({"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}});
   Platform::refreshDrives();
   Platform::KeyRecord key;
@@ -187,14 +192,14 @@ TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   EXPECT_EQ(key.diskBytes, 16 * GB);
   EXPECT_EQ(key.partitionBytes, GB);
   EXPECT_EQ(key.partitionStartSector, 2048u);
-  EXPECT_EQ(key.partitionNode, (root.path() / "dev" / "sdb1").string());
+  EXPECT_EQ(key.partitionNode, (root.path() / "dev" / "simb1").string());
   EXPECT_FALSE(Platform::readKeyRecord('E', key)); // the CD/DVD drive
   EXPECT_FALSE(Platform::readKeyRecord('F', key)); // no drive
   // A listed key whose node is not there is not the key any more.
   std::string why;
   Platform::readKeyRecord('D', key);
   EXPECT_FALSE(Platform::stillTheListedKey(key, why));
-  EXPECT_NE(why.find("sdb1"), std::string::npos) << why;
+  EXPECT_NE(why.find("simb1"), std::string::npos) << why;
   Platform::releaseDrives();
 }
 

@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
-  PresentedDisk& disk = present("sdx", 600 * MiB, Transport::UsbStorage);
+  PresentedDisk& disk = present("simx", 600 * MiB, Transport::UsbStorage);
   TargetKey key(host);
   ASSERT_NE(key.formatEntry, nullptr) << "mkfs.fat is not installed";
   key.FindKeys();
@@ -165,7 +165,7 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
     root.reset();
     root = std::make_unique<TestSupport::MadeSystemRoot>();
     root->useSystemProc();
-    PresentedDisk& listed = present("sdx", 600 * MiB, Transport::UsbStorage, 0x0C);
+    PresentedDisk& listed = present("simx", 600 * MiB, Transport::UsbStorage, 0x0C);
     TargetKey key(host);
     key.FindKeys();
     ASSERT_EQ(KeyFakes::keyLetters(key), "D=0");
@@ -173,13 +173,13 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
     std::vector<fs::path> images = {listed.image};
     if (c.change == Change::Vanished) {
       listed.detach();
-      root->linkNode("sdx", "");
-      root->linkNode("sdx1", "");
+      root->linkNode("simx", "");
+      root->linkNode("simx1", "");
     } else if (c.change == Change::AnotherDevice) {
       // Made under another name so that the made sysfs stays as listed.
-      PresentedDisk& other = present("sdw", 700 * MiB, Transport::UsbStorage, 0x0C);
-      root->linkNode("sdx", other.disk->node());
-      root->linkNode("sdx1", other.partition->node());
+      PresentedDisk& other = present("simw", 700 * MiB, Transport::UsbStorage, 0x0C);
+      root->linkNode("simx", other.disk->node());
+      root->linkNode("simx1", other.partition->node());
       images.push_back(other.image);
     } else {
       fs::resize_file(listed.image, 700 * MiB);
@@ -199,7 +199,7 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
 // The program's own mounts go with the key they were of, and all of them
 // when the program ends, however it ends normally.
 TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
-  PresentedDisk& disk = present("sdx", 600 * MiB, Transport::UsbStorage, 0x0C);
+  PresentedDisk& disk = present("simx", 600 * MiB, Transport::UsbStorage, 0x0C);
   ASSERT_EQ(TestSupport::run("mkfs.fat -F 32 " + disk.partition->node() + " >/dev/null"), 0);
   Platform::DeviceNumber partition = disk.partition->number();
 
@@ -207,7 +207,7 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
     TargetKey key(host);
     key.FindKeys();
     ASSERT_EQ(Platform::mountsOf(partition).size(), 1u);
-    root->removeDisk("sdx");
+    root->removeDisk("simx");
     key.FindKeys();
     EXPECT_EQ(KeyFakes::keyLetters(key), "");
     EXPECT_TRUE(Platform::mountsOf(partition).empty());
@@ -215,7 +215,7 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
   }
 
   // Back again, found by a program that then ends without a word.
-  root->addDisk({"sdx",
+  root->addDisk({"simx",
                  disk.disk->number(),
                  600 * MiB,
                  Transport::UsbStorage,
@@ -279,8 +279,8 @@ private:
 };
 
 TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
-  PresentedDisk& internal = present("sdy", 600 * MiB, Transport::Sata, 0x0C);
-  PresentedDisk& large = present("sdz", 64ull << 30, Transport::UsbStorage, 0x0C);
+  PresentedDisk& internal = present("simy", 600 * MiB, Transport::Sata, 0x0C);
+  PresentedDisk& large = present("simz", 64ull << 30, Transport::UsbStorage, 0x0C);
   WriteWatch watch;
   for (PresentedDisk* disk : {&internal, &large}) {
     watch.add(disk->disk->node());
@@ -299,17 +299,17 @@ TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
   // A record that names the internal disk as a key, as a forged or stale
   // table would, is refused all the same.
   std::string table = Platform::driveTableLocation();
-  std::ofstream(table + "/q:key") << "disk_node=" << root->path().string() << "/dev/sdy\n"
+  std::ofstream(table + "/q:key") << "disk_node=" << root->path().string() << "/dev/simy\n"
                                   << "disk=" << internal.disk->number().text() << "\n"
                                   << "disk_bytes=" << 600 * MiB << "\nsector_size=512\n"
-                                  << "partition_node=" << root->path().string() << "/dev/sdy1\n"
+                                  << "partition_node=" << root->path().string() << "/dev/simy1\n"
                                   << "partition=" << internal.partition->number().text() << "\n"
                                   << "partition_bytes=" << 600 * MiB - partitionStart * 512 << "\n"
                                   << "partition_start=" << partitionStart << "\n"
                                   << "mount_point=" << work.path().string() << "/q\n";
   fs::create_directories(work.path() / "q");
   fs::create_symlink(work.path() / "q", table + "/q:");
-  fs::create_symlink(root->path() / "dev" / "sdy1", table + "/q::");
+  fs::create_symlink(root->path() / "dev" / "simy1", table + "/q::");
   Platform::KeyRecord forged;
   ASSERT_TRUE(Platform::readKeyRecord('Q', forged));
   key.Open('Q');

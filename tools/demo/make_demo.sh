@@ -69,7 +69,7 @@ make_key() {
   local sys=$root/sys
   local interface=$sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0
   local device=$interface/host0/target0:0:0/0:0:0:0
-  local block=$device/block/sdx
+  local block=$device/block/simx
   mkdir -p "$sys/bus/usb/drivers/usb-storage" "$sys/bus/scsi" "$block/queue"
   ln -s "$(realpath --relative-to="$interface" "$sys/bus/usb/drivers/usb-storage")" "$interface/driver"
   ln -s "$(realpath --relative-to="$device" "$sys/bus/scsi")" "$device/subsystem"
@@ -81,13 +81,13 @@ make_key() {
   put "$block/removable" 1
   put "$block/queue/logical_block_size" 512
   ln -s ../../../0:0:0:0 "$block/device"
-  put "$block/sdx1/partition" 1
-  put "$block/sdx1/dev" "$(loop_numbers "$part")"
-  put "$block/sdx1/start" "$start"
-  put "$block/sdx1/size" $((part_bytes / 512))
-  ln -s "$(realpath --relative-to="$sys/block" "$block")" "$sys/block/sdx"
-  ln -s "$disk" "$root/dev/sdx"
-  ln -s "$part" "$root/dev/sdx1"
+  put "$block/simx1/partition" 1
+  put "$block/simx1/dev" "$(loop_numbers "$part")"
+  put "$block/simx1/start" "$start"
+  put "$block/simx1/size" $((part_bytes / 512))
+  ln -s "$(realpath --relative-to="$sys/block" "$block")" "$sys/block/simx"
+  ln -s "$disk" "$root/dev/simx"
+  ln -s "$part" "$root/dev/simx1"
   echo "$root"
 }
 

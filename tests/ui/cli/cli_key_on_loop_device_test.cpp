@@ -50,10 +50,10 @@ protected:
 };
 
 TEST_F(CliKeyOnLoopDevice, CreateAddAndVerifyOnAUsbKey) {
-  present("sdx", 600 * MiB, TestSupport::Transport::UsbStorage);
+  present("simx", 600 * MiB, TestSupport::Transport::UsbStorage);
   RecordingConsole listed;
   run({"list"}, listed);
-  EXPECT_EQ(listed.output(), "D:\tUSB key\t596 MB\t-\t" + (root->path() / "dev/sdx1").string() + "\n");
+  EXPECT_EQ(listed.output(), "D:\tUSB key\t596 MB\t-\t" + (root->path() / "dev/simx1").string() + "\n");
 
   const std::vector<std::string> create = {
       "create", "--source",        TestSupport::fixturePath("transfer_alpha.iso"), "--key", "D:", "--accept-licence",
