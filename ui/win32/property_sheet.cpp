@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "ui/win32/utf16.h"
-#include "ui/win32/worker_thread.h"
 #include "wizard/dialog_template.h"
 #include "wizard/string_table.h"
+#include "wizard/thread_worker.h"
 #include "wizard/wizard_numbers.h"
 
 namespace Win32Host {
@@ -278,7 +278,7 @@ int CWizard97::Run() {
 }
 
 std::unique_ptr<WorkerThread> CWizard97::startWorker(std::function<void()> work) {
-  return startWorkerThread(std::move(work));
+  return startThreadWorker(std::move(work));
 }
 
 bool CWizard97::browseForFile(const FileBrowserRequest& request, std::string& path) {
