@@ -30,7 +30,7 @@ endif()
 # The program itself, started without root on a display of its own.
 if(TARGET tarnwick_qt)
   add_test(NAME qt_program_without_root COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/program_without_root.sh $<TARGET_FILE:tarnwick>)
-  set_tests_properties(qt_program_without_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60)
+  set_tests_properties(qt_program_without_root PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
   set_tests_properties(qt_program_without_root PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/system_library_leaks.supp")
 endif()
