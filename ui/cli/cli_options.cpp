@@ -43,14 +43,16 @@ char driveLetterOf(const std::string& text) {
 
 char CliOptions::sourceDrive() const { return driveLetterOf(source); }
 
-bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& options, std::string& error) {
+std::string CliUsageError::in(UiLanguage language) const { return formatText(cliText(text, language), value.c_str()); }
+
+bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& options, CliUsageError& error) {
   options = CliOptions();
   if (arguments.empty()) {
-    error = "no command given";
+    error = {CliText::NoCommand, ""};
     return false;
   }
   if (!commandNamed(arguments[0], options.command)) {
-    error = "unknown command \"" + arguments[0] + "\"";
+    error = {CliText::UnknownCommand, arguments[0]};
     return false;
   }
   bool sourceGiven = false;
@@ -64,7 +66,7 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        error = option + " needs a value";
+        error = {CliText::NeedsValue, option};
         return false;
       }
     }
@@ -76,11 +78,11 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       options.verify = true;
     } else if (option == "--source") {
       if (sourceGiven) {
-        error = "--source given twice";
+        error = {CliText::GivenTwice, option};
         return false;
       }
       if (value.empty()) {
-        error = "--source needs a value";
+        error = {CliText::NeedsValue, option};
         return false;
       }
       sourceGiven = true;
@@ -88,11 +90,11 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     } else if (option == "--key") {
       const char letter = driveLetterOf(value);
       if (!letter) {
-        error = "--key takes a drive letter such as E:, not \"" + value + "\"";
+        error = {CliText::KeyNotALetter, value};
         return false;
       }
       if (std::find(options.keys.begin(), options.keys.end(), letter) != options.keys.end()) {
-        error = std::string("--key ") + letter + ": given twice";
+        error = {CliText::GivenTwice, std::string("--key ") + letter + ":"};
         return false;
       }
       options.keys.push_back(letter);
@@ -103,17 +105,17 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       } else if (value == "ja") {
         options.language = UiLanguage::Japanese;
       } else {
-        error = "--lang takes en or ja, not \"" + value + "\"";
+        error = {CliText::LanguageNotKnown, value};
         return false;
       }
     } else if (option == "--progress") {
       if (value != "plain") {
-        error = "--progress takes plain, not \"" + value + "\"";
+        error = {CliText::ProgressNotKnown, value};
         return false;
       }
       options.progress = ProgressStyle::Plain;
     } else {
-      error = "unknown argument \"" + argument + "\"";
+      error = {CliText::UnknownArgument, argument};
       return false;
     }
   }
@@ -121,19 +123,19 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
   const bool makes = options.command == CliCommand::Create || options.command == CliCommand::Add;
   if (makes) {
     if (!sourceGiven) {
-      error = "--source is needed";
+      error = {CliText::IsNeeded, "--source"};
       return false;
     }
     if (options.keys.empty()) {
-      error = "--key is needed";
+      error = {CliText::IsNeeded, "--key"};
       return false;
     }
     if (options.verify && options.sourceDrive()) {
-      error = "--verify compares the key with an image; a CD/DVD source has none";
+      error = {CliText::VerifyNeedsImage, ""};
       return false;
     }
   } else if (sourceGiven || !options.keys.empty() || options.yes || options.verify || options.acceptLicence) {
-    error = "only create and add take --source, --key, --yes, --verify and --accept-licence";
+    error = {CliText::OnlyMakingCommandsTakeThat, ""};
     return false;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/cli/cli_texts.h"
 #include "wizard/ui_language.h"
 
 enum class CliCommand { Create, Add, List, Licence };
@@ -31,8 +32,18 @@ struct CliOptions {
   char sourceDrive() const;
 };
 
+// What is wrong with the arguments: a text of the command line and the
+// argument, option or value it names, if it names one. The language is known
+// only once the arguments are read, so the text is made afterwards.
+struct CliUsageError {
+  CliText text = CliText::NoCommand;
+  std::string value;
+
+  std::string in(UiLanguage language) const;
+};
+
 // False with the reason in `error` for a usage error.
-bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& options, std::string& error);
+bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& options, CliUsageError& error);
 
 // "E:", "e:", "E:\" or "E:/" as its upper-case letter; NUL for anything else.
 char driveLetterOf(const std::string& text);

@@ -48,7 +48,7 @@ int makeKeys(CliSession& session, const WizardServices& services) {
 int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& environment) {
   CliConsole& console = environment.console;
   CliOptions options;
-  std::string error;
+  CliUsageError error;
   const bool parsed = parseCliOptions(arguments, options, error);
   // The system's language unless --lang chose one: the texts follow the
   // licence's language, which is Japanese only on a Japanese system.
@@ -56,7 +56,7 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
     options.language =
         std::string(environment.services.licenceLanguage()) == "ja" ? UiLanguage::Japanese : UiLanguage::English;
   if (!parsed) {
-    console.err("tarnwick-cli: " + error + "\n" + cliText(CliText::Usage, options.language));
+    console.err("tarnwick-cli: " + error.in(options.language) + "\n" + cliText(CliText::Usage, options.language));
     return UsageError;
   }
   const WizardServices services =

@@ -27,6 +27,18 @@ enum class CliText : uint32_t {
   Differs,   // the file's path on the key, and why
   ListKey,   // letter, size in MB, label, device
   ListDrive, // letter, label, device
+  // Usage errors; those with a value name the argument or option at fault.
+  NoCommand,
+  UnknownCommand,   // the command given
+  NeedsValue,       // the option
+  GivenTwice,       // the option, with its value for --key
+  KeyNotALetter,    // the value given
+  LanguageNotKnown, // the value given
+  ProgressNotKnown, // the value given
+  UnknownArgument,  // the argument
+  IsNeeded,         // the option
+  VerifyNeedsImage,
+  OnlyMakingCommandsTakeThat,
 };
 
 // A printf format where the text carries values; each text says which.

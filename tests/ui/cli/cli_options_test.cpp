@@ -9,11 +9,11 @@ using Arguments = std::vector<std::string>;
 
 TEST(CliOptions, ReadsEveryOptionInBothForms) {
   CliOptions options;
-  std::string error;
+  CliUsageError error;
   ASSERT_TRUE(parseCliOptions({"create", "--source=d:/x.iso", "--key", "e:", "--key=F:\\", "--yes", "--verify",
                                "--accept-licence", "--lang", "ja", "--progress=plain"},
                               options, error))
-      << error;
+      << error.in(UiLanguage::English);
   EXPECT_EQ(options.command, CliCommand::Create);
   EXPECT_EQ(options.source, "d:/x.iso");
   EXPECT_EQ(options.sourceDrive(), '\0');
@@ -24,16 +24,17 @@ TEST(CliOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(options.language, UiLanguage::Japanese);
   EXPECT_EQ(options.progress, ProgressStyle::Plain);
 
-  ASSERT_TRUE(parseCliOptions({"add", "--source", "r:", "--key", "E:"}, options, error)) << error;
+  ASSERT_TRUE(parseCliOptions({"add", "--source", "r:", "--key", "E:"}, options, error))
+      << error.in(UiLanguage::English);
   EXPECT_EQ(options.command, CliCommand::Add);
   EXPECT_EQ(options.sourceDrive(), 'R');
   EXPECT_FALSE(options.yes);
   EXPECT_EQ(options.language, UiLanguage::English);
   EXPECT_EQ(options.progress, ProgressStyle::Automatic);
 
-  ASSERT_TRUE(parseCliOptions({"list", "--lang=ja"}, options, error)) << error;
+  ASSERT_TRUE(parseCliOptions({"list", "--lang=ja"}, options, error)) << error.in(UiLanguage::English);
   EXPECT_EQ(options.command, CliCommand::List);
-  ASSERT_TRUE(parseCliOptions({"licence"}, options, error)) << error;
+  ASSERT_TRUE(parseCliOptions({"licence"}, options, error)) << error.in(UiLanguage::English);
   EXPECT_EQ(options.command, CliCommand::Licence);
 }
 
@@ -63,9 +64,9 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
   };
   for (const auto& c : cases) {
     CliOptions options;
-    std::string error;
+    CliUsageError error;
     EXPECT_FALSE(parseCliOptions(c.arguments, options, error)) << ::testing::PrintToString(c.arguments);
-    EXPECT_EQ(error, c.error) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(error.in(UiLanguage::English), c.error) << ::testing::PrintToString(c.arguments);
   }
 }
 
