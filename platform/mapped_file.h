@@ -8,6 +8,8 @@
 
 namespace Platform {
 
+struct File;
+
 class MappedFile {
 public:
   MappedFile();
@@ -35,6 +37,12 @@ public:
   // program, or on a drive that went away) kills the process (SIGBUS, an
   // in-page error); a read only fails.
   int64_t read(uint64_t offset, void* buffer, uint64_t length);
+
+  // A handle of its own on the file this one opened, for copyRange, closed
+  // with closeFile; null when the system refuses one. It never goes back to
+  // the path: its bytes are those of the file opened here, even once the
+  // path names another file or none.
+  File* openReader() const;
 
 private:
   intptr_t file_;

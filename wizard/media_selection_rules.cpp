@@ -57,7 +57,7 @@ bool CFindKey::CheckImageSource() {
     Stop(Text::NoImageFile);
     return false;
   }
-  Common::IsoImage image{Common::string(path.c_str())};
+  Common::IsoImage image = sheet.Host().openImage(path);
   if (!image.valid()) {
     const int code = image.systemError();
     if (code == 0) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "common/iso/iso_image.h"
 #include "transfer/transfer_progress.h"
 #include "wizard/page_controls.h"
 #include "wizard/ui_language.h"
@@ -102,6 +103,11 @@ public:
   // Opens a text file in the system's text viewer without waiting for it;
   // false with the system's error code when the viewer could not be started.
   virtual bool startReadmeViewer(const std::string& path, int& systemError) = 0;
+
+  // Opens the image the select-media page names. A host that makes several
+  // keys from one source hands out the image it opened first, so that every
+  // key is made from the same opened file.
+  virtual Common::IsoImage openImage(const std::string& path) { return Common::IsoImage(Common::string(path.c_str())); }
 
   // What the transfer has done so far, reported from the page's thread while
   // it runs, for a host that shows a progress bar.

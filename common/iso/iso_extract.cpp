@@ -9,6 +9,7 @@
 #include "common/copy/copy_request.h"
 #include "common/copy/filesystem.h"
 #include "common/iso/iso_layout.h"
+#include "common/iso/iso_reader.h"
 #include "platform/file_system.h"
 
 namespace Common {
@@ -22,8 +23,10 @@ constexpr uint64_t ProgressStep = 8 << 20;
 
 } // namespace
 
-// The image's tree as a copy source. The image file is opened on the first
-// file extracted and kept open for the rest of the request.
+// The image's tree as a copy source. A handle on the image file the reader
+// opened is taken on the first file extracted and kept for the rest of the
+// request: the bytes come from the file whose tree was read, never from
+// whatever its path names by now.
 class IsoImage::ExtractionSource : public CopySource {
 public:
   explicit ExtractionSource(IsoImage& image, CopyProgress* progress = nullptr)
@@ -87,7 +90,7 @@ public:
   // drive), the size its tree was read against.
   Platform::File* file() {
     if (!file_)
-      file_ = Platform::openFile(image_.path().c_str(), Platform::OpenMode::Read);
+      file_ = image_.reader_->file.openReader();
     return file_;
   }
   CopyProgress* progress() const { return progress_; }

@@ -121,4 +121,6 @@ bool MemoryFile::read(uint64_t offset, void* out, uint64_t length) const {
   return shared_ && shared_->file.read(offset, out, length) == static_cast<int64_t>(length);
 }
 
+Platform::File* MemoryFile::openReader() const { return shared_ ? shared_->file.openReader() : nullptr; }
+
 } // namespace Common

@@ -12,6 +12,10 @@
 
 #include "common/base/string.h"
 
+namespace Platform {
+struct File;
+}
+
 namespace Common {
 
 class MemoryFile {
@@ -46,6 +50,10 @@ public:
   // (cut short by another program, on a drive that was removed) kills the
   // process when touched, where a read fails.
   bool read(uint64_t offset, void* out, uint64_t length) const;
+  // A handle of its own on the open file, for the system's range copy; null
+  // when the file is not open or the system refuses one. It is the file
+  // opened here, whatever its path names by now.
+  Platform::File* openReader() const;
 
   uint64_t viewBase;
   uint64_t viewSize;

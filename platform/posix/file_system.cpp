@@ -2,6 +2,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
+#include "platform/posix/file_handle.h"
 #include "platform/posix/open_without_blocking.h"
 
 #include <cerrno>
@@ -231,6 +232,8 @@ void setNormalAttributes(const char* path) {
   if (hostPath(path, host) && stat(host.c_str(), &info) == 0)
     chmod(host.c_str(), info.st_mode | S_IWUSR);
 }
+
+File* fileOnDescriptor(int descriptor) { return new File{descriptor, std::string()}; }
 
 File* openFile(const char* path, OpenMode mode) {
   std::string host;

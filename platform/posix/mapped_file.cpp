@@ -9,6 +9,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
+#include "platform/posix/file_handle.h"
 #include "platform/posix/open_without_blocking.h"
 
 namespace Platform {
@@ -61,6 +62,17 @@ void MappedFile::close() {
 }
 
 bool MappedFile::isOpen() const { return file_ >= 0; }
+
+File* MappedFile::openReader() const {
+  if (file_ < 0) {
+    errno = EBADF;
+    return nullptr;
+  }
+  // A duplicate shares the open file; copyRange reads it at explicit
+  // offsets, so the shared position is never relied on.
+  const int descriptor = fcntl(static_cast<int>(file_), F_DUPFD_CLOEXEC, 0);
+  return descriptor < 0 ? nullptr : fileOnDescriptor(descriptor);
+}
 
 const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
   // A view past the end would fault on first touch here but be refused by

@@ -1,4 +1,5 @@
 #include "platform/file_system.h"
+#include "platform/win32/file_handle.h"
 #include "platform/win32/literal_path.h"
 
 #include <cstdio>
@@ -124,6 +125,10 @@ File* openFile(const char* path, OpenMode mode) {
       CreateFileA(systemPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
+  return fileOnHandle(handle, flags, streamMode);
+}
+
+File* fileOnHandle(HANDLE handle, int flags, const char* streamMode) {
   int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
   if (descriptor < 0) {
     CloseHandle(handle);

@@ -1,6 +1,8 @@
 #include "platform/mapped_file.h"
+#include "platform/win32/file_handle.h"
 #include "platform/win32/literal_path.h"
 
+#include <fcntl.h>
 #include <windows.h>
 
 namespace Platform {
@@ -53,6 +55,20 @@ void MappedFile::close() {
 }
 
 bool MappedFile::isOpen() const { return mapping_ != 0; }
+
+File* MappedFile::openReader() const {
+  if (!isOpen()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  // Opened anew from this handle, not from the path, and with a file
+  // position of its own: a duplicated handle would share this one's, which
+  // the runtime's stream reads move.
+  HANDLE reader = ReOpenFile(fileHandle(file_), GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
+  if (reader == INVALID_HANDLE_VALUE)
+    return nullptr;
+  return fileOnHandle(reader, _O_RDONLY, "rb");
+}
 
 const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {
   // Views stop at the end of the file on every system.

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/iso/iso_image.h"
 #include "ui/cli/cli_console.h"
 #include "ui/cli/cli_options.h"
 #include "ui/cli/cli_texts.h"
@@ -30,6 +32,9 @@ struct CliSession {
   std::chrono::milliseconds questionWait;
   // The keys not yet finished, the one being made first.
   std::vector<char> keysLeft;
+  // The source image as the first key's run opened it; the keys after it
+  // are made from the same opened file.
+  std::optional<Common::IsoImage> image;
 
 private:
   std::function<void(int)> end_;

@@ -57,6 +57,18 @@ PageMemory& CliWizardHost::page(int32_t templateNumber) {
   return *memory;
 }
 
+Common::IsoImage CliWizardHost::openImage(const std::string& path) {
+  const Common::string wanted(path.c_str());
+  if (session_.image && session_.image->path() == wanted)
+    return *session_.image;
+  Common::IsoImage image(wanted);
+  // One that did not open is tried again for the next key, as the page
+  // would.
+  if (image.valid())
+    session_.image = image;
+  return image;
+}
+
 void CliWizardHost::postCloseRequest() {
   posted_.push_back([this] { sheet_->RequestClose(); });
 }

@@ -45,6 +45,7 @@ public:
   std::unique_ptr<WorkerThread> startWorker(std::function<void()> work) override;
   bool browseForFile(const FileBrowserRequest&, std::string&) override { return false; }
   bool startReadmeViewer(const std::string& path, int& systemError) override;
+  Common::IsoImage openImage(const std::string& path) override;
   void transferProgress(const TransferProgress& progress) override;
   bool imageExtracted(SourceMedia& source, const std::string& root) override;
 

@@ -1,6 +1,7 @@
 #include "common/iso/iso_image.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,22 @@ TEST_F(IsoExtract, AFileThatCannotBeWrittenWholeFailsTheRequest) {
             "exit " + std::to_string(DestinationOpenFailed));
   // The 1 MiB file fits exactly; the 3 MiB one below Sub does not.
   EXPECT_EQ(std::filesystem::file_size(drive.host("/out/Sub/Deeper/Mixed Case.bin")), 1u << 20);
+}
+
+// The bytes extracted are those of the file whose tree was read, even when
+// its path names another file of the same size by the time they are copied.
+TEST(IsoExtractOpened, BytesComeFromTheFileOpenedNotFromItsPath) {
+  TestSupport::TempDir images;
+  const std::filesystem::path path = images.path() / "image.iso";
+  std::filesystem::copy_file(fixturePath("extract_tree.iso"), path);
+  IsoImage opened(text(path.string()));
+  ASSERT_TRUE(opened.valid());
+  const std::filesystem::path other = images.write("other.iso", std::string(std::filesystem::file_size(path), '\x5a'));
+  std::filesystem::rename(other, path);
+
+  TestDrive drive;
+  EXPECT_EQ(opened.extract("/", text(drive.path("/"))), Ok);
+  EXPECT_EQ(compareTrees(fixturePath("extract_tree"), drive.host()), "");
 }
 
 #endif

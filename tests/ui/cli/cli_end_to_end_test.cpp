@@ -183,6 +183,43 @@ TEST(CliEndToEnd, CtrlCDuringTheCopy) {
 }
 #endif
 
+#ifndef _WIN32
+// The keys of one run are made from the image as it was opened for the
+// first: taken away once that key's copy has begun, it still makes the
+// second key, byte for byte the same.
+TEST(CliEndToEnd, EveryKeyFromTheOneOpenedImage) {
+  TestSupport::TempDir images;
+  const std::string image = makeGammaImage(images, 1, 1 << 20);
+  Machine m;
+  TestSupport::TestDrive other(m.key, 'F');
+  m.addKey(other.letter(), 1000);
+  const std::string first = CliBench::keyArgument(m);
+  const std::string second = std::string(1, other.letter()) + ":";
+  // Formatting empties the key being formatted, not always the first.
+  m.system.format.during = [&] {
+    const bool isOther = m.system.format.calls.back().first[0] == other.letter();
+    for (const auto& entry : fs::directory_iterator(isOther ? other.host() : m.key.host()))
+      fs::remove_all(entry.path());
+  };
+
+  RecordingConsole console;
+  console.onError = [&](const std::string& text) {
+    if (text.rfind("Copying source files", 0) == 0 && fs::exists(image))
+      fs::remove(image);
+  };
+  EXPECT_EQ(CliBench::run(m, console,
+                          {"create", "--source", image, "--key", first, "--key", second, "--accept-licence", "--yes",
+                           "--progress=plain"}),
+            0)
+      << console.errors();
+  EXPECT_FALSE(fs::exists(image));
+  EXPECT_EQ(console.output(), first + " made\n" + second + " made\n");
+  const std::string written = TestSupport::readWholeFile(m.key.host("/filler.bin"));
+  EXPECT_EQ(written.size(), 1u << 20);
+  EXPECT_TRUE(TestSupport::readWholeFile(other.host("/filler.bin")) == written);
+}
+#endif
+
 // Several keys from one source: each gets its result line; one refused
 // makes the exit code a failure while the others are still made.
 TEST(CliEndToEnd, TwoKeysTheSecondTooSmall) {
