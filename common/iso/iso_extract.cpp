@@ -85,9 +85,9 @@ public:
       std::printf("Skipped:\t%s (another entry has the same name)\n", printableText(path).c_str());
   }
 
-  // Null when the image file cannot be opened. Its data is checked against
-  // the size the reader opened the image with (a device's own size for a
-  // drive), the size its tree was read against.
+  // Null when the system gives no handle on the image file. Its data is
+  // checked against the size the reader opened the image with (a device's
+  // own size for a drive), the size its tree was read against.
   Platform::File* file() {
     if (!file_)
       file_ = image_.reader_->file.openReader();

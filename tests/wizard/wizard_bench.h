@@ -15,6 +15,7 @@
 #include "wizard/wizard97.h"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,10 +73,14 @@ public:
     keyFiles.programDirectoryPath = programDirectory.str();
     system.diskList.values = {{"Count", KeyFakes::DiskList::count(0)}};
     keyLetter = key.letter();
-    addKey(keyLetter, keySizeMB);
-    // Formatting empties the key; the service says it went well.
+    addKey(key, keySizeMB);
+    // Formatting empties the key being formatted; the service says it went
+    // well.
     system.format.during = [this] {
-      for (const auto& entry : fs::directory_iterator(key.host()))
+      const auto root = keyRoots.find(system.format.calls.back().first[0]);
+      if (root == keyRoots.end())
+        return;
+      for (const auto& entry : fs::directory_iterator(root->second))
         fs::remove_all(entry.path());
     };
     system.format.notices = {{Platform::formatDoneCommand, true, 1}};
@@ -98,6 +103,13 @@ public:
     // One MiB a cylinder: the size in MB is the cylinder count.
     system.devices.devices["\\\\.\\PhysicalDrive" + std::to_string(disk)].geometry = {sizeMB, 11, 1, 2048, 512};
     system.devices.devices[std::string("\\\\.\\") + letter + ":"];
+  }
+
+  // One more USB disk whose first partition is `drive`, emptied when it is
+  // formatted.
+  void addKey(const TestSupport::TestDrive& drive, uint32_t sizeMB) {
+    addKey(drive.letter(), sizeMB);
+    keyRoots[drive.letter()] = drive.host();
   }
 
   WizardServices services() {
@@ -158,6 +170,8 @@ public:
   TestSupport::TestDrive key;
   char keyLetter;
   int disks = 0;
+  // The keys that are real directories, by drive letter.
+  std::map<char, std::filesystem::path> keyRoots;
   KeyFakes::System system;
   KeyFiles keyFiles;
   TestSupport::DirectoryUsage volumes;

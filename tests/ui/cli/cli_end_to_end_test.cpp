@@ -192,15 +192,9 @@ TEST(CliEndToEnd, EveryKeyFromTheOneOpenedImage) {
   const std::string image = makeGammaImage(images, 1, 1 << 20);
   Machine m;
   TestSupport::TestDrive other(m.key, 'F');
-  m.addKey(other.letter(), 1000);
+  m.addKey(other, 1000);
   const std::string first = CliBench::keyArgument(m);
   const std::string second = std::string(1, other.letter()) + ":";
-  // Formatting empties the key being formatted, not always the first.
-  m.system.format.during = [&] {
-    const bool isOther = m.system.format.calls.back().first[0] == other.letter();
-    for (const auto& entry : fs::directory_iterator(isOther ? other.host() : m.key.host()))
-      fs::remove_all(entry.path());
-  };
 
   RecordingConsole console;
   console.onError = [&](const std::string& text) {
@@ -228,7 +222,7 @@ TEST(CliEndToEnd, TwoKeysTheSecondTooSmall) {
   Machine m;
   TestSupport::TestDrive small(m.key, 'F');
   const char smallLetter = small.letter();
-  m.addKey(smallLetter, 500);
+  m.addKey(small, 500);
   const std::string first = CliBench::keyArgument(m);
   const std::string second = std::string(1, smallLetter) + ":";
 

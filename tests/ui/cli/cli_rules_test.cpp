@@ -130,7 +130,7 @@ TEST(CliRules, ListShowsWhatTheSelectMediaPageOffers) {
   Machine m;
   // A key too small for the page's list is not shown.
   TestSupport::TestDrive small(m.key, 'F');
-  m.addKey(small.letter(), 300);
+  m.addKey(small, 300);
   RecordingConsole console;
 #ifdef _WIN32
   EXPECT_EQ(CliBench::run(m, console, {"list"}), 0);
