@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/current_directory.h"
+#include "platform/key_policy.h"
 #include "wizard/busy_cursor.h"
 #include "wizard/wizard97.h"
 
@@ -57,7 +58,7 @@ void CFindKey::FillKeyList() {
       continue;
     key.Open(letter);
     const uint32_t size = key.SizeMB();
-    if (size < SmallestKeyMB || size > LargestKeyMB)
+    if (!Platform::isKeySizeMB(size))
       continue;
     char entry[32];
     std::snprintf(entry, sizeof entry, "%c: (%u MB)", letter, size);

@@ -9,10 +9,6 @@
 
 class CFindKey : public CInteriorPropertyPage {
 public:
-  // Keys outside this size range (MB) are not offered.
-  static constexpr uint32_t SmallestKeyMB = 401;
-  static constexpr uint32_t LargestKeyMB = 32999;
-
   CFindKey();
   bool OnInitDialog() override;
   void OnClicked(int32_t control) override;

@@ -1,9 +1,9 @@
 #include "ui/cli/drive_listing.h"
 
 #include "platform/drive_table.h"
+#include "platform/key_policy.h"
 #include "platform/volumes.h"
 #include "ui/cli/cli_wizard_host.h"
-#include "wizard/find_key.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ int listDrives(CliSession& session, const WizardServices& services) {
       continue;
     key.Open(letter);
     const uint32_t size = key.SizeMB();
-    if (size < CFindKey::SmallestKeyMB || size > CFindKey::LargestKeyMB)
+    if (!Platform::isKeySizeMB(size))
       continue;
     session.console.out(session.text(CliText::ListKey, letter, static_cast<unsigned>(size), labelOf(letter).c_str(),
                                      deviceOf(letter).c_str()));
