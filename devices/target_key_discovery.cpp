@@ -40,6 +40,7 @@ bool TargetKey::FindKeys() {
     isUsbKey[i] = false;
     diskNumber[i] = 0;
   }
+  platform_.names.rescan();
   uint32_t letters = platform_.names.driveLetters();
   std::string letterTargets[letterCount];
   for (int i = 0; i < letterCount; ++i)

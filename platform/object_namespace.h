@@ -13,7 +13,11 @@ class ObjectNamespace {
 public:
   virtual ~ObjectNamespace() = default;
 
-  // Bit i set when drive letter A + i exists.
+  // Brings the names up to date with the drives present now; done where
+  // the keys are looked for, before the letters are read. Windows keeps its
+  // names current itself.
+  virtual void rescan() = 0;
+  // Bit i set when drive letter A + i exists, as of the last rescan.
   virtual uint32_t driveLetters() = 0;
   // Prepares the routines that read links; done once per process, later
   // calls only say whether it worked. False when the system lacks them.

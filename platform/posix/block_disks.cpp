@@ -41,6 +41,11 @@ bool blockDeviceNumber(const std::string& path, DeviceNumber& out) {
   return true;
 }
 
+bool isNodeOf(const std::string& node, const DeviceNumber& device) {
+  DeviceNumber number;
+  return blockDeviceNumber(node, number) && number == device;
+}
+
 bool blockDeviceBytes(const std::string& path, uint64_t& bytes) {
   int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)

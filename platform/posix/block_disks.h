@@ -26,6 +26,8 @@ struct DeviceNumber {
 // The numbers of the block device a node (or a link to one) names; false
 // when the path is no block device.
 bool blockDeviceNumber(const std::string& path, DeviceNumber& out);
+// The node names exactly that device.
+bool isNodeOf(const std::string& node, const DeviceNumber& device);
 // A block device's size in bytes, asked of the device itself (opened for
 // reading only); false when it cannot be opened or asked.
 bool blockDeviceBytes(const std::string& path, uint64_t& bytes);

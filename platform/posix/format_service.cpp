@@ -1,7 +1,7 @@
 #include "platform/format_service.h"
 
 #include "platform/posix/child_process.h"
-#include "platform/posix/key_drives.h"
+#include "platform/posix/key_write_guard.h"
 #include "platform/posix/master_boot_record.h"
 
 #include <cerrno>

@@ -1,17 +1,17 @@
 #include "platform/posix/key_drives.h"
 
-#include "platform/ascii.h"
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
+#include "platform/posix/drive_table_writer.h"
+#include "platform/posix/key_record.h"
+#include "platform/posix/key_write_guard.h"
 #include "platform/posix/mounts.h"
-#include "platform/posix/usb_geometry.h"
-#include "platform/posix/volume_label.h"
+#include "platform/posix/run_directory.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <unistd.h>
+#include <type_traits>
 
 #ifndef __linux__
 #error "key_drives: the key's drives are found the Linux way"
@@ -23,147 +23,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint64_t smallestKeyMB = 401;
-constexpr uint64_t largestKeyMB = 32999;
-
 // The listing and the run directory of this process. The run directory is
-// made by the first scan and removed, with every mount in it, at the end.
+// made by the first scan and removed, with every mount in it, when the host
+// lets the drives go. The parts are made once and never destroyed: a worker
+// still scanning while the process ends must find them there, and nothing
+// is cleaned up on the way out behind the host's back.
 struct DriveState {
   std::mutex lock;
   bool listed = false;
-  std::vector<BlockDisk> listing;
-  std::string runDirectory;
-
-  ~DriveState() { release(); }
-
-  void release() {
-    std::lock_guard<std::mutex> hold(lock);
-    if (runDirectory.empty())
-      return;
-    std::string mounts = runDirectory + "/mnt/";
-    std::vector<Mount> all = readMounts();
-    for (auto mount = all.rbegin(); mount != all.rend(); ++mount)
-      if (mount->mountPoint.rfind(mounts, 0) == 0)
-        unmountPoint(mount->mountPoint);
-    std::error_code error;
-    // Only empty mount points go: one still mounted is never removed with
-    // what it holds.
-    for (const auto& point : fs::directory_iterator(mounts, error))
-      fs::remove(point.path(), error);
-    fs::remove(mounts, error);
-    fs::remove_all(runDirectory + "/drives", error);
-    fs::remove(runDirectory, error);
-    runDirectory.clear();
-  }
+  std::vector<BlockDisk>& listing = *new std::vector<BlockDisk>;
+  RunDirectory& run = *new RunDirectory;
 };
+static_assert(std::is_trivially_destructible_v<DriveState>);
 
 DriveState& state() {
   static DriveState drives;
   return drives;
-}
-
-// A directory only this user may enter, for the drive table and our mounts.
-std::string makeRunDirectory() {
-  std::vector<std::string> bases;
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-    bases.push_back(runtime);
-  bases.push_back("/run");
-  if (const char* temporary = std::getenv("TMPDIR"); temporary && *temporary)
-    bases.push_back(temporary);
-  bases.push_back("/tmp");
-  for (const std::string& base : bases) {
-    std::string pattern = base + "/tarnwick-XXXXXX";
-    if (mkdtemp(pattern.data()))
-      return pattern;
-  }
-  return std::string();
-}
-
-std::string tableEntry(const std::string& table, char letter, const char* suffix) {
-  return table + "/" + std::string(1, Ascii::toLower(letter)) + suffix;
-}
-
-void writeLink(const std::string& path, const std::string& target) {
-  std::error_code error;
-  fs::remove(path, error);
-  fs::create_symlink(target, path, error);
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::trunc);
-  out << text << "\n";
-}
-
-void writeLabel(const std::string& table, char letter, const std::string& node) {
-  std::string label;
-  std::string path = tableEntry(table, letter, ":label");
-  if (readVolumeLabel(node, label)) {
-    writeText(path, label);
-  } else {
-    std::error_code error;
-    fs::remove(path, error);
-  }
-}
-
-bool isNodeOf(const std::string& node, const DeviceNumber& device) {
-  DeviceNumber number;
-  return blockDeviceNumber(node, number) && number == device;
-}
-
-// The first mount of the whole file system on the device, if any.
-bool mountedAt(const DeviceNumber& device, std::string& point) {
-  for (const Mount& mount : mountsOf(device)) {
-    if (mount.root == "/") {
-      point = mount.mountPoint;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::string recordText(const KeyRecord& key) {
-  std::string text;
-  text += "disk_node=" + key.diskNode + "\n";
-  text += "disk=" + key.disk.text() + "\n";
-  text += "disk_bytes=" + std::to_string(key.diskBytes) + "\n";
-  text += "sector_size=" + std::to_string(key.sectorSize) + "\n";
-  text += "partition_node=" + key.partitionNode + "\n";
-  text += "partition=" + key.partition.text() + "\n";
-  text += "partition_bytes=" + std::to_string(key.partitionBytes) + "\n";
-  text += "partition_start=" + std::to_string(key.partitionStartSector) + "\n";
-  text += "mount_point=" + key.mountPoint;
-  return text;
-}
-
-bool parseNumber(const std::string& text, uint64_t& out) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 19)
-    return false;
-  out = std::stoull(text);
-  return true;
-}
-
-bool parseRecord(std::istream& in, KeyRecord& key) {
-  std::map<std::string, std::string> values;
-  std::string line;
-  while (std::getline(in, line)) {
-    size_t equals = line.find('=');
-    if (equals != std::string::npos)
-      values[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  uint64_t sectorSize = 0;
-  bool complete = DeviceNumber::parse(values["disk"], key.disk) &&
-                  DeviceNumber::parse(values["partition"], key.partition) &&
-                  parseNumber(values["disk_bytes"], key.diskBytes) && parseNumber(values["sector_size"], sectorSize) &&
-                  parseNumber(values["partition_bytes"], key.partitionBytes) &&
-                  parseNumber(values["partition_start"], key.partitionStartSector) && !values["disk_node"].empty() &&
-                  !values["partition_node"].empty() && !values["mount_point"].empty();
-  if (!complete || sectorSize == 0 || sectorSize > 65536)
-    return false;
-  key.sectorSize = static_cast<uint32_t>(sectorSize);
-  key.diskNode = values["disk_node"];
-  key.partitionNode = values["partition_node"];
-  key.mountPoint = values["mount_point"];
-  return true;
 }
 
 std::vector<BlockDisk> listedOf(const std::vector<BlockDisk>& disks, const std::set<std::string>& system) {
@@ -180,12 +55,95 @@ bool mayMount(const BlockDisk& disk, const BlockPartition& partition) {
          isNodeOf(deviceNodePath(partition.name), partition.device);
 }
 
-} // namespace
-
-bool keySizeAllowed(uint64_t bytes, uint32_t sectorSize) {
-  uint64_t megabytes = geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia));
-  return megabytes >= smallestKeyMB && megabytes <= largestKeyMB;
+// The first mount of the whole file system on the device, if any.
+bool wholeMountOf(const DeviceNumber& device, std::string& point) {
+  for (const Mount& mount : mountsOf(device)) {
+    if (mount.root == "/") {
+      point = mount.mountPoint;
+      return true;
+    }
+  }
+  return false;
 }
+
+// A drive that gets a letter: a CD/DVD drive, or the first partition of a
+// USB disk that holds nothing of the running system.
+struct Candidate {
+  const BlockDisk* disk;
+  const BlockPartition* partition; // null for a CD/DVD drive
+};
+
+std::vector<Candidate> candidatesOf(const std::vector<BlockDisk>& disks, const std::set<std::string>& system) {
+  std::vector<Candidate> candidates;
+  for (const BlockDisk& disk : disks) {
+    if (disk.optical)
+      candidates.push_back({&disk, nullptr});
+    else if (const BlockPartition* first = disk.partition(1); first && disk.usbMassStorage && !system.count(disk.name))
+      candidates.push_back({&disk, first});
+  }
+  return candidates;
+}
+
+// Our mounts of devices that are no longer keys we may mount go.
+void releaseStaleMounts(const std::vector<Candidate>& candidates, const std::string& mounts) {
+  std::map<std::string, DeviceNumber> ourPoints;
+  for (const Candidate& candidate : candidates)
+    if (candidate.partition && mayMount(*candidate.disk, *candidate.partition))
+      ourPoints[mounts + "/" + candidate.partition->name] = candidate.partition->device;
+  std::vector<Mount> all = readMounts();
+  for (auto mount = all.rbegin(); mount != all.rend(); ++mount) {
+    if (mount->mountPoint.rfind(mounts + "/", 0) != 0)
+      continue;
+    auto wanted = ourPoints.find(mount->mountPoint);
+    bool stillOurs = false;
+    if (wanted != ourPoints.end())
+      for (const Mount& of : mountsOf(wanted->second))
+        stillOurs = stillOurs || of.mountPoint == mount->mountPoint;
+    std::error_code error;
+    if (!stillOurs && unmountPoint(mount->mountPoint))
+      fs::remove(mount->mountPoint, error);
+  }
+}
+
+void enterOpticalDrive(const std::string& table, const std::string& mounts, char letter, const BlockDisk& disk) {
+  std::string node = deviceNodePath(disk.name);
+  std::string directory = mounts + "/" + disk.name; // never made: no disc we could read
+  wholeMountOf(disk.device, directory);
+  writeTableLink(tableEntry(table, letter, "::"), node);
+  writeTableText(tableEntry(table, letter, ":type"), "cdrom");
+  writeTableLink(tableEntry(table, letter, ":"), directory);
+  if (isNodeOf(node, disk.device))
+    writeTableLabel(table, letter, node);
+}
+
+void enterKey(const std::string& table, const std::string& mounts, char letter, const BlockDisk& disk,
+              const BlockPartition& partition) {
+  KeyRecord key;
+  key.diskNode = deviceNodePath(disk.name);
+  key.disk = disk.device;
+  key.diskBytes = disk.bytes;
+  key.sectorSize = disk.logicalSectorSize;
+  key.partitionNode = deviceNodePath(partition.name);
+  key.partition = partition.device;
+  key.partitionBytes = partition.bytes;
+  key.partitionStartSector = partition.startSector;
+  key.mountPoint = mounts + "/" + partition.name;
+  writeTableLink(tableEntry(table, letter, "::"), key.partitionNode);
+  writeTableText(tableEntry(table, letter, ":type"), disk.removable ? "removable" : "fixed");
+  writeKeyRecord(table, letter, key);
+  std::string directory;
+  if (!wholeMountOf(partition.device, directory)) {
+    directory = key.mountPoint;
+    std::error_code error;
+    if (!mayMount(disk, partition) || !mountFat(key.partitionNode, key.mountPoint))
+      fs::remove(key.mountPoint, error);
+  }
+  writeTableLink(tableEntry(table, letter, ":"), directory);
+  if (isNodeOf(key.partitionNode, key.partition))
+    writeTableLabel(table, letter, key.partitionNode);
+}
+
+} // namespace
 
 std::vector<BlockDisk> listDisks() {
   std::vector<BlockDisk> listed = listedOf(readPhysicalDisks(), systemDiskNames());
@@ -207,168 +165,45 @@ std::vector<BlockDisk> lastListedDisks() {
 }
 
 void refreshDrives() {
-  std::vector<BlockDisk> disks = readPhysicalDisks();
-  std::set<std::string> system = systemDiskNames();
   DriveState& drives = state();
   std::lock_guard<std::mutex> hold(drives.lock);
+  // Before the disks are read: a killed run's mount of a key would
+  // otherwise pass for the system's own.
+  if (drives.run.path.empty())
+    drives.run = makeRunDirectory();
+  std::vector<BlockDisk> disks = readPhysicalDisks();
+  std::set<std::string> system = systemDiskNames();
   drives.listing = listedOf(disks, system);
   drives.listed = true;
-  if (drives.runDirectory.empty())
-    drives.runDirectory = makeRunDirectory();
-  if (drives.runDirectory.empty())
+  if (drives.run.path.empty())
     return;
-  std::string table = drives.runDirectory + "/drives";
-  std::string mounts = drives.runDirectory + "/mnt";
+  std::string table = drives.run.path + "/drives";
+  std::string mounts = drives.run.path + "/mnt";
   std::error_code error;
   fs::create_directories(table, error);
   fs::create_directories(mounts, error);
 
-  struct Candidate {
-    const BlockDisk* disk;
-    const BlockPartition* partition; // null for a CD/DVD drive
-  };
-  std::vector<Candidate> candidates;
-  std::map<std::string, DeviceNumber> ourPoints;
-  for (const BlockDisk& disk : disks) {
-    if (disk.optical) {
-      candidates.push_back({&disk, nullptr});
-    } else if (const BlockPartition* first = disk.partition(1);
-               first && disk.usbMassStorage && !system.count(disk.name)) {
-      candidates.push_back({&disk, first});
-      if (mayMount(disk, *first))
-        ourPoints[mounts + "/" + first->name] = first->device;
-    }
-  }
-
-  // Our mounts of devices that are no longer such keys go first.
-  std::vector<Mount> all = readMounts();
-  for (auto mount = all.rbegin(); mount != all.rend(); ++mount) {
-    if (mount->mountPoint.rfind(mounts + "/", 0) != 0)
-      continue;
-    auto wanted = ourPoints.find(mount->mountPoint);
-    bool stillOurs = false;
-    if (wanted != ourPoints.end())
-      for (const Mount& of : mountsOf(wanted->second))
-        stillOurs = stillOurs || of.mountPoint == mount->mountPoint;
-    if (!stillOurs && unmountPoint(mount->mountPoint))
-      fs::remove(mount->mountPoint, error);
-  }
-
+  std::vector<Candidate> candidates = candidatesOf(disks, system);
+  releaseStaleMounts(candidates, mounts);
   for (const auto& entry : fs::directory_iterator(table, error))
     fs::remove(entry.path(), error);
   char letter = 'D';
   for (const Candidate& candidate : candidates) {
     if (letter > 'Z')
       break;
-    const BlockDisk& disk = *candidate.disk;
-    if (!candidate.partition) {
-      std::string node = deviceNodePath(disk.name);
-      std::string directory = mounts + "/" + disk.name; // never made: no disc we could read
-      mountedAt(disk.device, directory);
-      writeLink(tableEntry(table, letter, "::"), node);
-      writeText(tableEntry(table, letter, ":type"), "cdrom");
-      writeLink(tableEntry(table, letter, ":"), directory);
-      if (isNodeOf(node, disk.device))
-        writeLabel(table, letter, node);
-      ++letter;
-      continue;
-    }
-    const BlockPartition& partition = *candidate.partition;
-    KeyRecord key;
-    key.diskNode = deviceNodePath(disk.name);
-    key.disk = disk.device;
-    key.diskBytes = disk.bytes;
-    key.sectorSize = disk.logicalSectorSize;
-    key.partitionNode = deviceNodePath(partition.name);
-    key.partition = partition.device;
-    key.partitionBytes = partition.bytes;
-    key.partitionStartSector = partition.startSector;
-    key.mountPoint = mounts + "/" + partition.name;
-    writeLink(tableEntry(table, letter, "::"), key.partitionNode);
-    writeText(tableEntry(table, letter, ":type"), disk.removable ? "removable" : "fixed");
-    writeText(tableEntry(table, letter, ":key"), recordText(key));
-    std::string directory;
-    if (!mountedAt(partition.device, directory)) {
-      directory = key.mountPoint;
-      if (!mayMount(disk, partition) || !mountFat(key.partitionNode, key.mountPoint))
-        fs::remove(key.mountPoint, error);
-    }
-    writeLink(tableEntry(table, letter, ":"), directory);
-    if (isNodeOf(key.partitionNode, key.partition))
-      writeLabel(table, letter, key.partitionNode);
+    if (candidate.partition)
+      enterKey(table, mounts, letter, *candidate.disk, *candidate.partition);
+    else
+      enterOpticalDrive(table, mounts, letter, *candidate.disk);
     ++letter;
   }
   setDriveTableLocation(table);
 }
 
-bool readKeyRecord(char letter, KeyRecord& out) {
-  if (!Ascii::isLetter(letter))
-    return false;
-  std::ifstream in(tableEntry(driveTableLocation(), letter, ":key"));
-  return in && parseRecord(in, out);
+void releaseDrives() {
+  DriveState& drives = state();
+  std::lock_guard<std::mutex> hold(drives.lock);
+  removeRunDirectory(drives.run);
 }
-
-bool stillTheListedKey(const KeyRecord& key, std::string& why) {
-  uint64_t bytes = 0;
-  if (!isNodeOf(key.partitionNode, key.partition) || !blockDeviceBytes(key.partitionNode, bytes) ||
-      bytes != key.partitionBytes) {
-    why = key.partitionNode + " is no longer the key's partition";
-    return false;
-  }
-  if (!isNodeOf(key.diskNode, key.disk) || !blockDeviceBytes(key.diskNode, bytes) || bytes != key.diskBytes) {
-    why = key.diskNode + " is no longer the key's disk";
-    return false;
-  }
-  if (!keySizeAllowed(key.diskBytes, key.sectorSize)) {
-    why = "the disk's size is outside 401 to 32999 MB";
-    return false;
-  }
-  std::set<std::string> system = systemDiskNames();
-  for (const BlockDisk& disk : readPhysicalDisks()) {
-    if (disk.device != key.disk)
-      continue;
-    const BlockPartition* first = disk.partition(1);
-    if (!disk.usbMassStorage || system.count(disk.name) || disk.bytes != key.diskBytes || !first ||
-        first->device != key.partition) {
-      why = disk.name + " is no longer the USB key that was listed";
-      return false;
-    }
-    return true;
-  }
-  why = "the key's disk is gone";
-  return false;
-}
-
-bool releaseKey(const KeyRecord& key, std::string& why) {
-  if (!unmountAll(key.partition, why))
-    return false;
-  std::error_code error;
-  fs::remove(key.mountPoint, error);
-  return true;
-}
-
-bool takeKeyForWriting(char letter, KeyRecord& key, std::string& why) {
-  if (!readKeyRecord(letter, key)) {
-    why = "the letter names no USB key the program listed";
-    return false;
-  }
-  // Unmounting touches the key's users, so it waits for the first check;
-  // the second one catches a key swapped meanwhile.
-  return stillTheListedKey(key, why) && releaseKey(key, why) && stillTheListedKey(key, why);
-}
-
-bool mountKey(char letter, const KeyRecord& key) {
-  std::string table = driveTableLocation();
-  bool mounted = mountFat(key.partitionNode, key.mountPoint);
-  if (!mounted) {
-    std::error_code error;
-    fs::remove(key.mountPoint, error);
-  }
-  writeLink(tableEntry(table, letter, ":"), key.mountPoint);
-  writeLabel(table, letter, key.partitionNode);
-  return mounted;
-}
-
-void releaseDrives() { state().release(); }
 
 } // namespace Platform

@@ -1,17 +1,16 @@
 #include "platform/posix/mounts.h"
 
+#include "platform/notices.h"
 #include "platform/posix/child_process.h"
 #include "platform/posix/system_root.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -178,9 +177,7 @@ std::string fuseOptionValue(const std::string& value) {
 }
 
 bool mountWithFusefat(const std::string& node, const std::string& point) {
-  static std::once_flag said;
-  std::call_once(
-      said, [] { std::fprintf(stderr, "tarnwick: the kernel has no vfat; FAT volumes are mounted with fusefat\n"); });
+  giveNotice(Notice::FatMountedWithFuse);
   std::string fusefat = findSystemProgram("fusefat");
   if (fusefat.empty())
     return false;

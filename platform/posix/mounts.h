@@ -40,8 +40,8 @@ bool unmountAll(const DeviceNumber& device, std::string& why);
 bool unmountPoint(const std::string& point);
 
 // Mounts the FAT volume on `node` at `point`, which is made when missing:
-// with the kernel's vfat, or where the kernel has none with fusefat, which
-// is said once per process on standard error. False when it is not mounted.
+// with the kernel's vfat, or where the kernel has none with fusefat, of
+// which the host is given notice. False when it is not mounted.
 bool mountFat(const std::string& node, const std::string& point);
 
 } // namespace Platform

@@ -25,10 +25,9 @@ namespace {
 // where its chain ends.
 class LinuxNamespace : public ObjectNamespace {
 public:
-  uint32_t driveLetters() override {
-    refreshDrives();
-    return logicalDrives();
-  }
+  void rescan() override { refreshDrives(); }
+
+  uint32_t driveLetters() override { return logicalDrives(); }
 
   bool mapRoutines() override { return true; }
 

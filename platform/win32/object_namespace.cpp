@@ -32,6 +32,8 @@ constexpr USHORT nameBufferUnits = 256;
 
 class NtObjectNamespace : public ObjectNamespace {
 public:
+  void rescan() override {}
+
   uint32_t driveLetters() override { return GetLogicalDrives(); }
 
   bool mapRoutines() override {

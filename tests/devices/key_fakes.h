@@ -73,6 +73,7 @@ public:
     links[std::string("\\??\\") + letter + ":"] = target;
   }
 
+  void rescan() override {}
   uint32_t driveLetters() override { return letters; }
   bool mapRoutines() override { return routinesPresent; }
   bool linkTarget(const std::string& name, std::string& target) override {

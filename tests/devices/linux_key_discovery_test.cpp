@@ -5,8 +5,11 @@
 #ifdef __linux__
 
 #include "devices/target_key.h"
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
+#include "platform/object_namespace.h"
 #include "platform/posix/key_drives.h"
+#include "platform/posix/key_write_guard.h"
 #include "tests/devices/key_fakes.h"
 #include "tests/support/made_system_root.h"
 
@@ -165,6 +168,19 @@ TEST_F(LinuxKeyDiscovery, LettersGoToFirstPartitionsOfUsbDisksAndOpticalDrivesAn
   key.FindKeys();
   EXPECT_EQ(KeyFakes::keyLetters(key), "D=0 E=4");
   EXPECT_EQ(driveTable(), expected);
+}
+
+// Asking for the letters reads the table in force; only a rescan, made where
+// the keys are looked for, scans the disks and mounts keys.
+TEST_F(LinuxKeyDiscovery, ReadingTheLettersDoesNotScan) {
+  TestSupport::TempDir ownTable;
+  Platform::setDriveTableLocation(ownTable.str());
+  Platform::ObjectNamespace& names = Platform::systemObjectNamespace();
+  EXPECT_EQ(names.driveLetters(), 0u);
+  EXPECT_EQ(Platform::driveTableLocation(), ownTable.str());
+  names.rescan();
+  EXPECT_NE(Platform::driveTableLocation(), ownTable.str());
+  EXPECT_EQ(names.driveLetters(), 0x38u); // D:, E: and F:
 }
 
 TEST_F(LinuxKeyDiscovery, AKeyThatGoesLosesItsLetterAndTheOthersMoveUp) {

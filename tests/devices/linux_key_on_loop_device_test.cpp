@@ -6,9 +6,10 @@
 #ifdef __linux__
 
 #include "devices/target_key.h"
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
-#include "platform/posix/key_drives.h"
+#include "platform/posix/key_record.h"
 #include "platform/posix/mounts.h"
 #include "platform/program_directory.h"
 #include "tests/devices/key_fakes.h"

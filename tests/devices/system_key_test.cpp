@@ -15,7 +15,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "platform/posix/key_drives.h"
+#include "platform/drive_release.h"
 #include "tests/support/made_system_root.h"
 #include "tests/support/test_drive.h"
 #endif

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/posix/key_drives.h"
+#include "platform/drive_release.h"
 
 namespace TestSupport {
 

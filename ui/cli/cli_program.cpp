@@ -8,6 +8,7 @@
 #include "ui/cli/drive_listing.h"
 #include "ui/cli/key_run.h"
 #include "ui/cli/licence_text.h"
+#include "ui/cli/system_notices.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
   const WizardServices services =
       options.languageChosen ? inLanguage(environment.services, options.language) : environment.services;
   CliSession session(options, console, environment.endProcess, environment.questionWait);
+  SystemNotices notices(console, options.language);
   switch (options.command) {
   case CliCommand::Licence:
     return printLicence(session, services);

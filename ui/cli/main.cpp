@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drive_release.h"
 #include "ui/cli/cli_program.h"
 
 int main(int argc, char** argv) {
@@ -12,8 +13,11 @@ int main(int argc, char** argv) {
   CliEnvironment environment{systemConsole(), services, [](int exitCode) {
                                std::fflush(nullptr);
                                // The wizard's end: the process goes with whatever a worker was doing, and what
-                               // the program mounted is let go on the way out.
+                               // the program mounted is let go first.
+                               Platform::releaseDrives();
                                std::exit(exitCode);
                              }};
-  return runCommandLine(arguments, environment);
+  const int exitCode = runCommandLine(arguments, environment);
+  Platform::releaseDrives();
+  return exitCode;
 }

@@ -1,9 +1,12 @@
 // The Linux program: the wizard in a Qt window. It takes no arguments.
 #include <QApplication>
+#include <cstdio>
 
-#include "platform/posix/key_drives.h"
+#include "platform/drive_release.h"
+#include "platform/notices.h"
 #include "ui/qt/qt_wizard_host.h"
 #include "ui/qt/rights.h"
+#include "wizard/notice_text.h"
 #include "wizard/wizard97.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +16,15 @@ int main(int argc, char** argv) {
   if (!checkRights(host, runsAsRoot()))
     return -1;
 
+  // The door's notices go to standard error, where a terminal that started
+  // the program shows them.
+  UiLanguage language = host.language();
+  Platform::setNoticeListener(
+      [](Platform::Notice notice, void* context) {
+        std::fputs(noticeText(notice, *static_cast<UiLanguage*>(context)).c_str(), stderr);
+      },
+      &language);
+
   CWizard97 sheet(host, WizardServices::ofSystem());
   host.attach(sheet);
   host.onClosed = [](int exitCode) { QCoreApplication::exit(exitCode); };
@@ -20,5 +32,6 @@ int main(int argc, char** argv) {
   host.create();
   int exitCode = sheet.Closed() ? sheet.ExitCode() : application.exec();
   Platform::releaseDrives();
+  Platform::setNoticeListener(nullptr, nullptr);
   return exitCode;
 }

@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
-#include "platform/posix/key_drives.h"
 #include "wizard/language_codes.h"
 #include "wizard/string_table.h"
 

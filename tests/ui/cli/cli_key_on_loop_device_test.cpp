@@ -6,7 +6,6 @@
 #ifdef __linux__
 
 #include "platform/drive_table.h"
-#include "platform/posix/key_drives.h"
 #include "platform/program_directory.h"
 #include "tests/support/presented_disk.h"
 #include "tests/ui/cli/cli_bench.h"

@@ -12,8 +12,8 @@
 
 #ifdef __linux__
 
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
-#include "platform/posix/key_drives.h"
 #include "tests/support/fat_check.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/temp_dir.h"

@@ -1,0 +1,31 @@
+#pragma once
+// The run directory: a directory only this user may enter, holding this
+// process's drive table (drives/) and its mounts of the keys (mnt/). It
+// carries a marker file that says it is ours and which process made it; the
+// process holds a lock on the marker for as long as it lives, so a run that
+// was killed leaves a marker nobody holds. Such leftovers, and nothing else,
+// are cleaned up when the next run makes its own directory.
+
+#include <string>
+
+namespace Platform {
+
+struct RunDirectory {
+  std::string path;    // empty when there is none
+  int markerLock = -1; // the open marker, locked
+};
+
+// Cleans up the run directories of runs that have ended, then makes this
+// process's own in the first base that takes it: $XDG_RUNTIME_DIR, /run,
+// $TMPDIR, /tmp. An empty path when none can be made.
+RunDirectory makeRunDirectory();
+
+// Unmounts our mounts in the run directory, removes it and lets its lock go.
+void removeRunDirectory(RunDirectory& run);
+
+// Every run directory in `base` with our marker and no live owner: its
+// mounts are unmounted and it is removed. A directory whose owner still
+// lives, or that carries no marker of ours, is never touched.
+void removeDeadRunDirectories(const std::string& base);
+
+} // namespace Platform
