@@ -1,14 +1,11 @@
 #include "platform/notices.h"
 
 #include <mutex>
-#include <type_traits>
 
 namespace Platform {
 
 namespace {
 
-// Plain data only: the notices of a worker that is still running when the
-// process ends must find it there.
 struct Notices {
   std::mutex lock;
   NoticeListener listener = nullptr;
@@ -17,10 +14,10 @@ struct Notices {
   unsigned waiting = 0; // those given while no listener was set
 };
 
-static_assert(std::is_trivially_destructible_v<Notices>);
-
+// Made once and never destroyed: a worker still running while the process
+// ends must find it there.
 Notices& notices() {
-  static Notices state;
+  static Notices& state = *new Notices;
   return state;
 }
 

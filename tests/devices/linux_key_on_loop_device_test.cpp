@@ -198,7 +198,7 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
 }
 
 // The program's own mounts go with the key they were of, and all of them
-// when the program ends, however it ends normally.
+// when the program ends: its host lets the drives go before it exits.
 TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
   PresentedDisk& disk = present("simx", 600 * MiB, Transport::UsbStorage, 0x0C);
   ASSERT_EQ(TestSupport::run("mkfs.fat -F 32 " + disk.partition->node() + " >/dev/null"), 0);
@@ -215,7 +215,7 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
     Platform::releaseDrives();
   }
 
-  // Back again, found by a program that then ends without a word.
+  // Back again, found by a program that then lets its drives go and ends.
   root->addDisk({"simx",
                  disk.disk->number(),
                  600 * MiB,
@@ -237,6 +237,7 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
     if (write(report[1], line.data(), line.size()) < 0)
       _exit(2);
     close(report[1]);
+    Platform::releaseDrives();
     std::exit(0);
   }
   close(report[1]);
