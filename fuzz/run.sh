@@ -8,10 +8,12 @@
 # all. The build is
 # build/fuzz: clang-14, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer over every library. Each run starts from the
-# committed seeds in fuzz/corpus/ (new inputs go to a scratch folder, not
-# into the seeds), with a memory limit of 2 GiB and 10 s per input; an input
-# that crashes, trips a sanitizer, runs out of memory or of time is a
-# finding, kept in build/fuzz/findings/TARGET/ with the command to replay it.
+# committed seeds in fuzz/corpus/, the committed inputs earlier runs found in
+# fuzz/grown/, and what runs in this build found since; new inputs go to
+# build/fuzz/corpus/CORPUS, which fuzz/merge_corpus.sh folds into fuzz/grown/.
+# Each target has a memory limit of 2 GiB and 10 s per input; an input that
+# crashes, trips a sanitizer, runs out of memory or of time is a finding,
+# kept in build/fuzz/findings/TARGET/ with the command to replay it.
 #
 # A longer run, the one the closing figures come from:
 #
@@ -38,12 +40,7 @@ if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C
   exit 1
 fi
 
-corpus_of() {
-  case $1 in
-  iso_open | iso_extract) echo iso ;;
-  *) echo "$1" ;;
-  esac
-}
+. fuzz/targets.sh
 
 # Sanitizer reports end the input that raised them; leaks count too.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1}
@@ -54,26 +51,25 @@ summary=()
 failed=()
 for target in "${targets[@]}"; do
   corpus=$(corpus_of "$target")
-  options=(-max_total_time="$seconds" -runs="$runs" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1)
-  if [ "$corpus" = iso ]; then
-    options+=(-max_len=131072)
-  else
-    options+=(-max_len=32768 -dict=fuzz/xml.dict)
-  fi
+  mapfile -t options < <(limits_of "$corpus")
+  options+=(-max_total_time="$seconds" -runs="$runs" -print_final_stats=1)
+  [ "$corpus" = iso ] || options+=(-dict=fuzz/xml.dict)
   findings=$build/findings/$target
   rm -rf "$findings"
   mkdir -p "$findings"
-  scratch=$(mktemp -d)
+  scratch=$(mktemp -d -p "$(scratch_parent)")
   export TARNWICK_FUZZ_WORK=$scratch
-  mkdir -p "$scratch/corpus"
+  new_inputs=$build/corpus/$corpus
+  mkdir -p "$new_inputs" "fuzz/grown/$corpus"
   log=$build/$target.log
   echo "=== fuzz: $target for ${seconds} s"
-  "$build/fuzz/${target}_fuzzer" "${options[@]}" -artifact_prefix="$findings/" "$scratch/corpus" \
+  "$build/fuzz/${target}_fuzzer" "${options[@]}" -artifact_prefix="$findings/" "$new_inputs" "fuzz/grown/$corpus" \
     "fuzz/corpus/$corpus" >"$log" 2>&1
   rc=$?
   rm -rf "$scratch"
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   coverage=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   found=$(find "$findings" -type f | head -1)
   if [ "$rc" -ne 0 ] || [ -n "$found" ]; then
     status=1
@@ -84,7 +80,8 @@ for target in "${targets[@]}"; do
       "${found:-exit $rc}" "$build/fuzz/${target}_fuzzer" "${found:-}" "$log")")
   else
     rmdir "$findings"
-    summary+=("$(printf '%-12s ok: %s runs, %s' "$target" "${executed:-?}" "${coverage:-no coverage line}")")
+    summary+=("$(printf '%-12s ok: %s runs (%s/s), %s' "$target" "${executed:-?}" "${rate:-?}" \
+      "${coverage:-no coverage line}")")
   fi
 done
 

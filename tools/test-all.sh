@@ -74,7 +74,14 @@ unset DISPLAY
 
 echo "=== fuzz"
 ./fuzz/run.sh "${TARNWICK_FUZZ_SECONDS:-60}" 2>&1 | tee build/fuzz.run.log
-[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+if [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  # What this run found joins the kept corpus, minimised, so that the next
+  # run, once fuzz/grown is committed, starts where this one left off.
+  ./fuzz/merge_corpus.sh 2>&1 | tee -a build/fuzz.run.log
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+else
+  status=1
+fi
 summary[fuzz]=$(grep -E '^fuzz: ' build/fuzz.run.log | tail -1 | sed 's/^fuzz: //')
 
 echo

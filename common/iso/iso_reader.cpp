@@ -38,6 +38,7 @@ std::string IsoReader::where() const { return std::string(structure_) + " at byt
 void IsoReader::malformed(const std::string& rule) const { throw Failure{Malformed, where() + rule}; }
 
 void IsoReader::reset() {
+  forgetBlock();
   metadata_.clear();
   descriptors.clear();
   bootEntries.clear();
@@ -78,23 +79,43 @@ bool IsoReader::open(const string& path) {
 }
 
 uint8_t IsoReader::readByte() {
-  uint64_t at = position++;
-  if (at < MemoryFile::HeaderCopySize)
-    return *file.byteAt(at);
-  // Large trees (a Joliet tree of a few thousand names already) lie past the
-  // header copy: read them a block at a time, but never past the file's end.
+  const uint64_t at = position++;
+  if (at - blockStart_ < blockLength_)
+    return block_[at - blockStart_];
+  loadBlock(at);
+  return block_[at - blockStart_];
+}
+
+void IsoReader::loadBlock(uint64_t at) {
   if (at >= file.fileSize())
     malformed(" runs past the end of the image");
-  if (metadata_.empty() || at < metadataStart_ || at - metadataStart_ >= metadata_.size()) {
-    metadataStart_ = at - at % MetadataBlockSize;
-    const uint64_t rest = file.fileSize() - metadataStart_;
+  const unsigned char* bytes = nullptr;
+  uint64_t start = 0;
+  uint64_t length = 0;
+  if (at < MemoryFile::HeaderCopySize) {
+    start = at - at % MemoryFile::HeaderBlockSize;
+    length = MemoryFile::HeaderBlockSize;
+    bytes = file.byteAt(start);
+  } else {
+    // Large trees (a Joliet tree of a few thousand names already) lie past
+    // the header copy: read them a block at a time, but never past the
+    // file's end.
+    start = at - at % MetadataBlockSize;
+    const uint64_t rest = file.fileSize() - start;
     metadata_.resize(rest < MetadataBlockSize ? rest : MetadataBlockSize);
-    if (!file.read(metadataStart_, metadata_.data(), metadata_.size())) {
-      metadata_.clear();
-      malformed(": byte " + std::to_string(at) + " could not be read");
+    if (file.read(start, metadata_.data(), metadata_.size())) {
+      bytes = metadata_.data();
+      length = metadata_.size();
     }
   }
-  return metadata_[at - metadataStart_];
+  if (!bytes) {
+    metadata_.clear();
+    forgetBlock();
+    malformed(": byte " + std::to_string(at) + " could not be read");
+  }
+  block_ = bytes;
+  blockStart_ = start;
+  blockLength_ = length;
 }
 
 void IsoReader::expectZeros(uint64_t count) {

@@ -15,6 +15,11 @@ namespace Common {
 
 class IsoReader {
 public:
+  IsoReader() = default;
+  // The block being read points into the reader's own buffers.
+  IsoReader(const IsoReader&) = delete;
+  IsoReader& operator=(const IsoReader&) = delete;
+
   // Codes of the errors raised while parsing and caught by the open.
   static constexpr int Malformed = 1;
   static constexpr int UnsupportedVersion = 2;
@@ -91,10 +96,19 @@ private:
   const char* structure_ = "image";
   uint64_t structureStart_ = 0;
   bool wideNames_ = true;
+  // Points the block below at the header copy's block holding the byte at
+  // `at`, or reads the metadata block past it into metadata_; malformed when
+  // the byte lies past the end or cannot be read.
+  void loadBlock(uint64_t at);
+  void forgetBlock() { block_ = nullptr, blockStart_ = 0, blockLength_ = 0; }
   // Metadata past the header copy, read a block at a time.
   static constexpr uint64_t MetadataBlockSize = 64 * 1024;
   std::vector<uint8_t> metadata_;
-  uint64_t metadataStart_ = 0;
+  // The block the last byte came from: blockLength_ bytes from file offset
+  // blockStart_, in the header copy or in metadata_.
+  const unsigned char* block_ = nullptr;
+  uint64_t blockStart_ = 0;
+  uint64_t blockLength_ = 0;
   uint64_t directoryBytesRead_ = 0;
   uint64_t pathBytes_ = 0;
   std::vector<uint64_t> ancestors_;

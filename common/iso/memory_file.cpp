@@ -1,13 +1,21 @@
 #include "common/iso/memory_file.h"
 
+#include <memory>
+
 #include "platform/mapped_file.h"
 #include "platform/system_error.h"
 
 namespace Common {
 
+namespace {
+constexpr uint64_t HeaderBlocks = MemoryFile::HeaderCopySize / MemoryFile::HeaderBlockSize;
+static_assert(HeaderBlocks * MemoryFile::HeaderBlockSize == MemoryFile::HeaderCopySize);
+} // namespace
+
 struct MemoryFile::Shared {
   int64_t count = 1;
-  unsigned char* header = nullptr;
+  // The header copy's blocks, each null until first read.
+  std::unique_ptr<unsigned char[]> header[HeaderBlocks];
   const unsigned char* window = nullptr;
   // Where the mapped window lies, so that a copy whose own bounds describe
   // an older window (moved since by another copy) does not read through it.
@@ -38,25 +46,9 @@ MemoryFile::MemoryFile(const string& path) : viewBase(0), viewSize(0), shared_(n
     delete shared;
     return;
   }
-  // Made only for a file that may be an image, and not zeroed first: the
-  // read below fills it whole or it is given up. Each open of an image
-  // copies this much, so the work is not done twice.
-  shared->header = new unsigned char[HeaderCopySize + 1];
-  shared->header[HeaderCopySize] = 0;
   shared->window = window;
   shared->windowLength = length;
   shared->size = size;
-  const int64_t got = shared->file.read(0, shared->header, HeaderCopySize);
-  if (got != static_cast<int64_t>(HeaderCopySize)) {
-    // A read error keeps the system's reason; a file cut below the header's
-    // size since its size was taken is simply too small now.
-    const int error = got < 0 ? Platform::lastSystemError() : 0;
-    shared->file.unmapView(window, length);
-    delete[] shared->header;
-    delete shared;
-    Platform::setLastSystemError(error);
-    return;
-  }
   shared_ = shared;
   viewSize = length;
 }
@@ -82,7 +74,6 @@ MemoryFile::~MemoryFile() { release(); }
 
 void MemoryFile::release() {
   if (shared_ && --shared_->count == 0) {
-    delete[] shared_->header;
     shared_->file.unmapView(shared_->window, shared_->windowLength);
     shared_->file.close();
     delete shared_;
@@ -92,7 +83,19 @@ void MemoryFile::release() {
 
 uint64_t MemoryFile::fileSize() const { return shared_ ? shared_->size : 0; }
 
-const unsigned char* MemoryFile::byteAt(uint64_t offset) const { return shared_->header + offset; }
+const unsigned char* MemoryFile::byteAt(uint64_t offset) const {
+  std::unique_ptr<unsigned char[]>& block = shared_->header[offset / HeaderBlockSize];
+  const uint64_t start = offset - offset % HeaderBlockSize;
+  if (!block) {
+    // Not zeroed first: the read fills it whole or it is given up, and
+    // asked for again by the next read that reaches it.
+    std::unique_ptr<unsigned char[]> read(new unsigned char[HeaderBlockSize]);
+    if (shared_->file.read(start, read.get(), HeaderBlockSize) != static_cast<int64_t>(HeaderBlockSize))
+      return nullptr;
+    block = std::move(read);
+  }
+  return block.get() + (offset - start);
+}
 
 uint64_t MemoryFile::mapWindow(uint64_t offset, uint64_t length) {
   if (!shared_)

@@ -1,12 +1,15 @@
 #pragma once
 // A read-only view of a large file through one movable mapped window.
 //
-// The first 2 MiB of the file are also copied into a plain buffer at open, so
-// the many small reads of an image's descriptors and directories touch no
-// mapping. File contents come from a window of up to 384 MiB that moves only
-// when a request falls outside it. Copies share the open file, the header copy
-// and the window address (the last one releases them) but keep their own
-// window bounds; copies must not move their windows from two threads at once.
+// The first 2 MiB of the file are also copied into plain buffers, so the many
+// small reads of an image's descriptors and directories touch no mapping. The
+// copy is made a block at a time, when a read first reaches the block: an
+// image whose metadata fills a few sectors costs a few blocks, not 2 MiB.
+// File contents come from a window of up to 384 MiB that moves only when a
+// request falls outside it. Copies share the open file, the header copy and
+// the window address (the last one releases them) but keep their own window
+// bounds; copies must not move their windows, nor fill the header copy, from
+// two threads at once.
 
 #include <cstdint>
 
@@ -21,6 +24,7 @@ namespace Common {
 class MemoryFile {
 public:
   static constexpr uint64_t HeaderCopySize = 0x200000;
+  static constexpr uint64_t HeaderBlockSize = 0x10000;
   static constexpr uint64_t WindowSize = 0x18000000;
   static constexpr uint64_t WindowAlignment = 0x100000;
 
@@ -36,7 +40,10 @@ public:
 
   bool isOpen() const { return shared_ != nullptr; }
   uint64_t fileSize() const;
-  // The header copy's byte at the offset; only for offsets below HeaderCopySize.
+  // The header copy's byte at the offset; only for offsets below
+  // HeaderCopySize. The bytes after it up to the end of its block of
+  // HeaderBlockSize follow it. Null when the block could not be read whole
+  // (the file was cut short since it was opened, or the drive failed).
   const unsigned char* byteAt(uint64_t offset) const;
   // Makes the window cover offset .. offset + length when it can (a window is
   // never longer than WindowSize nor runs past the end of the file) and

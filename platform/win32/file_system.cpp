@@ -38,6 +38,33 @@ bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
   return false;
 }
 
+// What the system and the runtime are told for each mode.
+struct OpenFlags {
+  DWORD access;
+  DWORD share;
+  DWORD disposition;
+  int runtimeFlags;
+  const char* streamMode;
+};
+
+OpenFlags openFlags(OpenMode mode) {
+  constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  switch (mode) {
+  case OpenMode::Read:
+    return {GENERIC_READ, shareAll, OPEN_EXISTING, _O_RDONLY, "rb"};
+  case OpenMode::Append:
+    return {GENERIC_WRITE, shareAll, OPEN_ALWAYS, _O_WRONLY | _O_APPEND, "ab"};
+  case OpenMode::AppendExisting:
+    // Others may read but not write while we append.
+    return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, _O_WRONLY | _O_APPEND, "ab"};
+  case OpenMode::CreateNew:
+    return {GENERIC_WRITE, shareAll, CREATE_NEW, _O_WRONLY, "wb"};
+  case OpenMode::Truncate:
+    break;
+  }
+  return {GENERIC_WRITE, shareAll, CREATE_ALWAYS, _O_WRONLY, "wb"};
+}
+
 } // namespace
 
 bool fileAttributes(const char* path, bool& directory) {
@@ -91,41 +118,12 @@ File* openFile(const char* path, OpenMode mode) {
   // The system's own call, so that each mode gets exactly its disposition
   // (the runtime's fopen has none for "only when new" or "only when there");
   // the handle then becomes a runtime stream for the buffered calls below.
-  DWORD access = GENERIC_WRITE;
-  DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  DWORD disposition = CREATE_ALWAYS;
-  int flags = _O_WRONLY;
-  const char* streamMode = "wb";
-  switch (mode) {
-  case OpenMode::Read:
-    access = GENERIC_READ;
-    disposition = OPEN_EXISTING;
-    flags = _O_RDONLY;
-    streamMode = "rb";
-    break;
-  case OpenMode::Truncate:
-    break;
-  case OpenMode::Append:
-    disposition = OPEN_ALWAYS;
-    flags |= _O_APPEND;
-    streamMode = "ab";
-    break;
-  case OpenMode::AppendExisting:
-    // Others may read but not write while we append.
-    share = FILE_SHARE_READ;
-    disposition = OPEN_EXISTING;
-    flags |= _O_APPEND;
-    streamMode = "ab";
-    break;
-  case OpenMode::CreateNew:
-    disposition = CREATE_NEW;
-    break;
-  }
-  HANDLE handle =
-      CreateFileA(systemPath(path).c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const OpenFlags flags = openFlags(mode);
+  HANDLE handle = CreateFileA(systemPath(path).c_str(), flags.access, flags.share, nullptr, flags.disposition,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
-  return fileOnHandle(handle, flags, streamMode);
+  return fileOnHandle(handle, flags.runtimeFlags, flags.streamMode);
 }
 
 File* fileOnHandle(HANDLE handle, int flags, const char* streamMode) {

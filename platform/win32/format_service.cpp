@@ -1,4 +1,5 @@
 #include "platform/format_service.h"
+#include "platform/win32/dll_routine.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -32,7 +33,7 @@ public:
     HMODULE module = LoadLibraryA("fmifs.dll");
     if (!module)
       return false;
-    auto entry = reinterpret_cast<FormatExFunction>(reinterpret_cast<void*>(GetProcAddress(module, "FormatEx")));
+    auto entry = dllRoutine<FormatExFunction>(module, "FormatEx");
     if (!entry) {
       FreeLibrary(module);
       return false;

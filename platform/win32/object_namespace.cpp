@@ -1,4 +1,5 @@
 #include "platform/object_namespace.h"
+#include "platform/win32/dll_routine.h"
 
 #include <cstring>
 #include <windows.h>
@@ -40,17 +41,11 @@ public:
     if (routines.mapped)
       return true;
     HMODULE ntdll = GetModuleHandleA("NTDLL.DLL");
-    if (!ntdll)
-      return false;
     NtdllRoutines found;
-    found.initAnsiString = reinterpret_cast<RtlInitAnsiStringFunction>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlInitAnsiString")));
-    found.ansiToUnicode = reinterpret_cast<RtlAnsiStringToUnicodeStringFunction>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlAnsiStringToUnicodeString")));
-    found.queryLink = reinterpret_cast<NtQuerySymbolicLinkObjectFunction>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySymbolicLinkObject")));
-    found.openLink = reinterpret_cast<NtOpenSymbolicLinkObjectFunction>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtOpenSymbolicLinkObject")));
+    found.initAnsiString = dllRoutine<RtlInitAnsiStringFunction>(ntdll, "RtlInitAnsiString");
+    found.ansiToUnicode = dllRoutine<RtlAnsiStringToUnicodeStringFunction>(ntdll, "RtlAnsiStringToUnicodeString");
+    found.queryLink = dllRoutine<NtQuerySymbolicLinkObjectFunction>(ntdll, "NtQuerySymbolicLinkObject");
+    found.openLink = dllRoutine<NtOpenSymbolicLinkObjectFunction>(ntdll, "NtOpenSymbolicLinkObject");
     if (!found.initAnsiString || !found.ansiToUnicode || !found.queryLink || !found.openLink)
       return false;
     found.mapped = true;

@@ -1,4 +1,5 @@
 #include "platform/program_runner.h"
+#include "platform/win32/dll_routine.h"
 
 #include <vector>
 #include <windows.h>
@@ -11,10 +12,6 @@ namespace {
 // the program runs without a job there.
 using CreateJobObjectFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCSTR);
 using AssignProcessToJobObjectFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
-
-template <class Function> Function lookUp(HMODULE module, const char* name) {
-  return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 constexpr DWORD wakeOnAnyInput = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
 
@@ -40,8 +37,8 @@ public:
   bool runAndWait(const ProgramLaunch& launch, ProgramOutcome& outcome) override {
     outcome = ProgramOutcome();
     HMODULE kernel32 = LoadLibraryA("KERNEL32.DLL");
-    auto createJob = lookUp<CreateJobObjectFunction>(kernel32, "CreateJobObjectA");
-    auto assignToJob = lookUp<AssignProcessToJobObjectFunction>(kernel32, "AssignProcessToJobObject");
+    auto createJob = dllRoutine<CreateJobObjectFunction>(kernel32, "CreateJobObjectA");
+    auto assignToJob = dllRoutine<AssignProcessToJobObjectFunction>(kernel32, "AssignProcessToJobObject");
     HANDLE job = createJob ? createJob(nullptr, launch.jobName.c_str()) : nullptr;
 
     STARTUPINFOA startup = {};

@@ -63,6 +63,36 @@ TEST(MemoryFile, FilesOfTwoMebibytesOrLessAreRefused) {
   EXPECT_EQ(Platform::lastSystemError(), 2); // ENOENT, ERROR_FILE_NOT_FOUND
 }
 
+#ifndef _WIN32
+
+// Each block of the header copy is read when a read first reaches it, so an
+// image whose metadata fills a few sectors is not copied whole: after the
+// file is cut short, a block read before stays, and one first reached after
+// cannot be read. Copies share what was copied. (A mapped file cannot be
+// cut on Windows.)
+TEST(MemoryFile, TheHeaderIsCopiedABlockAtATimeAsReadsReachIt) {
+  TempDir dir;
+  const uint64_t block = MemoryFile::HeaderBlockSize;
+  std::string path = sparseFile(dir, 3 * MiB, {5, block - 1, block + 7, 2 * MiB - 1});
+  MemoryFile file(path.c_str());
+  ASSERT_TRUE(file.isOpen());
+  const unsigned char* first = file.byteAt(5);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first[0], 5 % 251 + 1);
+  // The rest of the block follows the byte asked for.
+  EXPECT_EQ(first[block - 1 - 5], (block - 1) % 251 + 1);
+
+  std::filesystem::resize_file(path, block);
+  MemoryFile copy;
+  copy = file;
+  ASSERT_NE(copy.byteAt(5), nullptr);
+  EXPECT_EQ(*copy.byteAt(5), 5 % 251 + 1);
+  EXPECT_EQ(file.byteAt(block + 7), nullptr);
+  EXPECT_EQ(copy.byteAt(2 * MiB - 1), nullptr);
+}
+
+#endif
+
 TEST(MemoryFile, WindowsMoveByTheAlignmentAndStopAtTheEnd) {
   TempDir dir;
   const uint64_t size = 1024 * MiB;
