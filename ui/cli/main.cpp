@@ -4,16 +4,37 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "ui/cli/cli_program.h"
+#ifdef __linux__
+#include "platform/posix/key_drives.h"
+#endif
+
+namespace {
+
+// What the program mounted goes before the program.
+void releaseMounts() {
+#ifdef __linux__
+  Platform::releaseDrives();
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const WizardServices services = WizardServices::ofSystem();
+  // Caught for the whole run, so that a request to end that comes after the
+  // last key still lets the mounts go first.
+  Platform::catchEndRequests();
   CliEnvironment environment{systemConsole(), services, [](int exitCode) {
                                std::fflush(nullptr);
-                               // The wizard's end: the process goes with whatever a worker was doing, and what
-                               // the program mounted is let go on the way out.
+                               // The wizard's end: a transfer still running has been stopped
+                               // between two files by now.
+                               releaseMounts();
                                std::exit(exitCode);
                              }};
-  return runCommandLine(arguments, environment);
+  const int exitCode = runCommandLine(arguments, environment);
+  releaseMounts();
+  return exitCode;
 }
