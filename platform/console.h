@@ -1,8 +1,10 @@
 #pragma once
 // The console a command-line program runs in: whether its standard streams
 // are a terminal (a person who can answer and a screen a line can be
-// redrawn on) and the user's Ctrl-C, counted instead of killing the process
-// so that the program can ask before it leaves a key half written.
+// redrawn on), the user's Ctrl-C, counted instead of killing the process
+// so that the program can ask before it leaves a key half written, and the
+// system's requests to end, noted so that the program stops its work at a
+// safe point and lets go of what it holds before it goes.
 
 namespace Platform {
 
@@ -17,5 +19,19 @@ bool isTerminal(StandardStream stream);
 void catchInterrupts();
 void releaseInterrupts();
 unsigned interruptsCaught();
+
+// From catchEndRequests() on, the system's requests that the program end
+// (SIGTERM and SIGHUP; on Windows the console's close, logoff and shutdown
+// events) set endRequested() instead of ending it, and a write to a pipe
+// whose reader has gone fails instead of ending the process.
+// releaseEndRequests() gives them their usual effect back once it has been
+// called as often as catchEndRequests(). Any thread may ask.
+void catchEndRequests();
+void releaseEndRequests();
+bool endRequested();
+
+// Whether nobody reads the stream any more (a pipe whose other end was
+// closed): what is written there is lost. Asked without writing.
+bool readerGone(StandardStream stream);
 
 } // namespace Platform

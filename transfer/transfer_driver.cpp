@@ -44,13 +44,22 @@ bool TransferDriver::TransferImage(char keyLetter, bool multiBootPlacement) {
   const std::string root = ImageRoot(keyLetter, source_.multiboot_directory, multiBootPlacement);
   // A key that filled up or a file that could not be written leaves the
   // image incomplete; the key must not then be called a success.
-  if (source_.image.extract("/", root.c_str(), &extraction_) != Common::Filesystem::Ok)
+  const Common::Filesystem::CopyResult extracted = source_.image.extract("/", root.c_str(), &extraction_);
+  // Whoever stopped the transfer ends the program; a write that failed as
+  // the stop came is part of that end, not a fault of its own.
+  if (Stopped())
+    return false;
+  if (extracted != Common::Filesystem::Ok)
     Interrupted();
   if (!host_.imageExtracted(source_, root))
     Interrupted();
+  if (Stopped())
+    return false;
   RunCommands(root);
   return true;
 }
+
+void TransferDriver::Stop() { extraction_.stop = true; }
 
 void TransferDriver::RunCommands(const std::string& imageRoot) {
   FilesystemCommands::carryOut(*source_.LoadCommandFile(), imageRoot);
@@ -66,11 +75,20 @@ bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
   const std::string call =
       ScriptCall(source_.creation, sourceLetter, keyLetter, source_.multiboot_directory, multiBootPlacement);
   // The cancel handler reads the id on the page's thread while this one runs.
-  auto started = [this](uint32_t processId) { std::atomic_ref<uint32_t>(source_.scriptProcessId).store(processId); };
+  auto started = [this](uint32_t processId) {
+    std::atomic_ref<uint32_t>(source_.scriptProcessId).store(processId);
+    // A stop that came while the script started found no process to end.
+    if (Stopped())
+      scripts_.killTree(processId);
+  };
+  if (Stopped())
+    return false;
   int startError = 0;
   host_.setBusyCursor(true);
   const bool ran = scripts_.run(call, started, startError);
   host_.setBusyCursor(false);
+  if (Stopped())
+    return false;
   if (!ran) {
     host_.showSystemMessage(startError);
     // Nothing was copied: the key is formatted but empty, not created.

@@ -34,6 +34,12 @@ public:
   // process, so false only reaches a host that lets a test go on.
   bool Transfer(char keyLetter, bool multiBootPlacement);
 
+  // Asks the running transfer to end at its next safe point, from any
+  // thread: an extraction before its next file, the file-system commands
+  // before they start, a creation script before it starts (a running one is
+  // for the caller to end). Transfer then returns false and shows nothing.
+  void Stop();
+
   // The work done so far, safe to ask from any thread while Transfer runs.
   // For a CD/DVD this measures the key's volume, a call to the system:
   // callers ask a few times a second, not in a tight loop.
@@ -52,6 +58,7 @@ private:
   void RunCommands(const std::string& imageRoot);
   // Shows message 177 and ends the process.
   [[noreturn]] void Interrupted();
+  bool Stopped() const { return extraction_.stop; }
 
   SourceMedia& source_;
   TransferHost& host_;

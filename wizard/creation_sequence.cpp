@@ -15,6 +15,10 @@ namespace {
 
 // How often the bytes on the key are measured while a creation script runs.
 constexpr auto DriveMeasureInterval = std::chrono::milliseconds(250);
+// How long a cancel waits for the transfer to reach a safe point. A file is
+// written in steps of a few megabytes, so this is plenty; a key whose
+// writes hang (pulled out mid-write) must not hold the end for ever.
+constexpr uint32_t StopWaitMilliseconds = 20000;
 
 } // namespace
 
@@ -93,7 +97,11 @@ void CFormat::TransferContent() {
   TransferDriver driver(sheet.source, sheet.ForTransfer(), sheet.Services().scripts, sheet.Services().volumes);
   const char letter = sheet.targetKey.Letter();
   std::unique_ptr<WorkerThread> worker = sheet.Host().startWorker([&driver, letter] { driver.Transfer(letter, true); });
+  transfer_ = &driver;
+  transferWorker_ = worker.get();
   WatchTransfer(driver, *worker);
+  transfer_ = nullptr;
+  transferWorker_ = nullptr;
 }
 
 // Waits for the transfer a millisecond at a time, handling one of the
@@ -127,15 +135,28 @@ bool CFormat::OnCancel() {
   if (!copyInProgress)
     host.endProcess(-1);
   Controls().stopClip(Control::Animation);
-  const MessageAnswer answer = sheet.Message(Text::StillCopying, MessageIcon::Warning, MessageButtons::YesNoCancel);
-  if (answer != MessageAnswer::Yes) {
-    // The transfer goes on, and so does the wizard.
-    Controls().playClip(Control::Animation);
-    return false;
+  if (!sheet.CancelConfirmed()) {
+    const MessageAnswer answer = sheet.Message(Text::StillCopying, MessageIcon::Warning, MessageButtons::YesNoCancel);
+    if (answer != MessageAnswer::Yes) {
+      // The transfer goes on, and so does the wizard.
+      Controls().playClip(Control::Animation);
+      return false;
+    }
   }
+  StopTransfer();
+  host.endProcess(-1);
+}
+
+// What the program mounted goes with it: the transfer must first be between
+// two files, or a file would be cut off open on the key.
+void CFormat::StopTransfer() {
+  CWizard97& sheet = Sheet();
+  if (transfer_)
+    transfer_->Stop();
   // A creation script and what it started would go on writing to the key
   // after the program has gone.
   if (!sheet.source.isImage)
     sheet.Services().scripts.killTree(std::atomic_ref<uint32_t>(sheet.source.scriptProcessId).load());
-  host.endProcess(-1);
+  if (transferWorker_)
+    transferWorker_->waitFor(StopWaitMilliseconds);
 }

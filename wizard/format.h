@@ -27,4 +27,9 @@ private:
   void PrepareBootMenu();
   void TransferContent();
   void WatchTransfer(TransferDriver& driver, WorkerThread& worker);
+  void StopTransfer();
+
+  // The transfer running now and its worker, for a cancel to stop.
+  TransferDriver* transfer_ = nullptr;
+  WorkerThread* transferWorker_ = nullptr;
 };

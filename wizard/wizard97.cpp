@@ -92,6 +92,11 @@ void CWizard97::PressCancel() {
 
 void CWizard97::RequestClose() { Cancel(); }
 
+void CWizard97::EndAsConfirmedCancel() {
+  cancelConfirmed_ = true;
+  Cancel();
+}
+
 void CWizard97::Cancel() {
   if (closed_)
     return;

@@ -61,6 +61,12 @@ public:
   // The window's close box or the system menu's Close: a press of Cancel,
   // which arrives even while the Cancel button is disabled.
   void RequestClose();
+  // The program must end (told so by the system, its session ending, or
+  // nobody left to read it): a cancel whose question counts as answered
+  // Yes. During the creation the transfer stops at its next safe point and
+  // the process ends with -1; before it the wizard closes as a cancel does.
+  void EndAsConfirmedCancel();
+  bool CancelConfirmed() const { return cancelConfirmed_; }
   void Click(int32_t control);
 
   // What a host shows.
@@ -132,6 +138,7 @@ private:
   SheetButtons buttons_;
   bool closed_;
   int exitCode_;
+  bool cancelConfirmed_ = false;
 
 public:
   // The state the pages share, in the order the sheet holds it.

@@ -14,6 +14,9 @@ enum CopyResult : uint8_t {
   NoSeparator = 7,
   WildcardInDestination = 8,
   WildcardNeedsDirectory = 9,
+  // Not a request's answer: the one who watched the copy asked it to stop,
+  // and it did before its next file.
+  Stopped = 10,
 };
 
 } // namespace Common::Filesystem

@@ -60,6 +60,8 @@ public:
     return record ? record->dataLength : 0;
   }
   CopyResult copyFile(const string& source, const string& destination) override {
+    if (progress_ && progress_->stop)
+      return Stopped;
     return image_.extractFile(*this, source, destination);
   }
   // Every record may point at the same data, so a small image can ask for

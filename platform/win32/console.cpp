@@ -18,6 +18,20 @@ BOOL WINAPI count(DWORD event) {
   return TRUE;
 }
 
+std::atomic<bool> endAsked{false};
+int endCatches = 0;
+
+// The system ends the process once this returns, or when its own time for
+// the event is up: the handler waits, so that the program's thread can stop
+// the work at a safe point and end the process itself first.
+BOOL WINAPI noteEnd(DWORD event) {
+  if (event != CTRL_CLOSE_EVENT && event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT)
+    return FALSE;
+  endAsked.store(true);
+  Sleep(INFINITE);
+  return TRUE;
+}
+
 } // namespace
 
 bool isTerminal(StandardStream stream) {
@@ -41,5 +55,21 @@ void releaseInterrupts() {
 }
 
 unsigned interruptsCaught() { return caught.load(); }
+
+void catchEndRequests() {
+  if (endCatches++ == 0)
+    SetConsoleCtrlHandler(noteEnd, TRUE);
+}
+
+void releaseEndRequests() {
+  if (endCatches > 0 && --endCatches == 0)
+    SetConsoleCtrlHandler(noteEnd, FALSE);
+}
+
+bool endRequested() { return endAsked.load(); }
+
+// A write to a pipe whose reader went fails without ending the process, so
+// there is nothing to stop for.
+bool readerGone(StandardStream) { return false; }
 
 } // namespace Platform

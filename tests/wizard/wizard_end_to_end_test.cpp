@@ -409,45 +409,48 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsScriptThenASecondDiscAdded) {
       "usb\\create.sh", disc.host());
 }
 
-// Yes to the question while the script runs: the script and what it started
-// are ended, then the program.
+// Yes to the question while the script runs, or an end the program is told
+// of (no question then): the script and what it started are ended, the
+// transfer is waited for, and the program ends with -1 and nothing more said.
 TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
-  Machine m;
-  TestSupport::TempDir scratch;
-  const fs::path childFile = scratch.path() / "child.pid";
-  TestSupport::TestDrive disc(m.key, 'D', "cdrom", "DISC_PRODUCT");
-  insertDisc(disc, "sleep 60 &\necho $! > '" + childFile.string() + "'\nwait\n");
-  WatchedScripts scripts;
-  m.scripts = &scripts;
-  bool posted = false;
-  m.host().whileWaiting = [&] {
-    if (!posted && fs::exists(childFile) && fs::file_size(childFile) > 0) {
-      posted = true;
-      m.host().posted.push_back([&] { m.sheet->PressCancel(); });
-    }
-  };
-  m.host().answer = [](const TestSupport::ShownMessage& shown) {
-    return shown.text == stillCopying ? MessageAnswer::Yes : MessageAnswer::Ok;
-  };
-  m.toSelectMedia(CreateKey);
-  m.host().next();
-  m.host().next();
+  for (bool told : {false, true}) {
+    SCOPED_TRACE(told ? "end asked" : "Yes to the question");
+    Machine m;
+    TestSupport::TempDir scratch;
+    const fs::path childFile = scratch.path() / "child.pid";
+    TestSupport::TestDrive disc(m.key, 'D', "cdrom", "DISC_PRODUCT");
+    insertDisc(disc, "sleep 60 &\necho $! > '" + childFile.string() + "'\nwait\n");
+    WatchedScripts scripts;
+    m.scripts = &scripts;
+    bool posted = false;
+    m.host().whileWaiting = [&] {
+      if (!posted && fs::exists(childFile) && fs::file_size(childFile) > 0) {
+        posted = true;
+        m.host().posted.push_back([&] { told ? m.sheet->EndAsConfirmedCancel() : m.sheet->PressCancel(); });
+      }
+    };
+    m.host().answer = [](const TestSupport::ShownMessage& shown) {
+      return shown.text == stillCopying ? MessageAnswer::Yes : MessageAnswer::Ok;
+    };
+    m.toSelectMedia(CreateKey);
+    m.host().next();
+    m.host().next();
 
-  EXPECT_EQ(m.host().ended, -1);
-  ASSERT_FALSE(m.host().messages().empty());
-  EXPECT_EQ(m.host().messages()[0].text, stillCopying);
-  ASSERT_EQ(scripts.killed.size(), 1u);
-  EXPECT_EQ(scripts.killed[0], m.sheet->source.scriptProcessId);
-  long child = 0;
-  std::ifstream(childFile) >> child;
-  ASSERT_GT(child, 0);
-  auto gone = [](long pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    return !stat || !std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z";
-  };
-  EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return gone(child); }));
-  EXPECT_TRUE(gone(static_cast<long>(scripts.killed[0])));
+    EXPECT_EQ(m.host().ended, -1);
+    EXPECT_EQ(m.host().messageTexts(), told ? std::vector<std::string>{} : std::vector<std::string>{stillCopying});
+    ASSERT_EQ(scripts.killed.size(), 1u);
+    EXPECT_EQ(scripts.killed[0], m.sheet->source.scriptProcessId);
+    long child = 0;
+    std::ifstream(childFile) >> child;
+    ASSERT_GT(child, 0);
+    auto gone = [](long pid) {
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      return !stat || !std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z";
+    };
+    EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return gone(child); }));
+    EXPECT_TRUE(gone(static_cast<long>(scripts.killed[0])));
+  }
 }
 #endif
 

@@ -18,6 +18,9 @@ public:
   // One line of standard input without its line break; false at its end
   // or when a Ctrl-C broke the read off.
   virtual bool readLine(std::string& line) = 0;
+  // Whether nobody reads what the program writes any more (its output went
+  // into a pipe whose reader has gone).
+  virtual bool outputClosed() { return false; }
 };
 
 // The process's own standard streams.

@@ -26,20 +26,24 @@ WizardServices inLanguage(const WizardServices& services, UiLanguage language) {
 }
 
 int makeKeys(CliSession& session, const WizardServices& services) {
-  // Ctrl-C must reach the wizard as a question, never cut a copy short.
+  // Ctrl-C must reach the wizard as a question, never cut a copy short; a
+  // request to end, or an output nobody reads, stops the copy at a safe
+  // point, so that the key's mount can go with the program.
   Platform::catchInterrupts();
+  Platform::catchEndRequests();
   const unsigned interruptsBefore = Platform::interruptsCaught();
   bool allMade = true;
   while (!session.keysLeft.empty()) {
     const char letter = session.keysLeft.front();
     bool made = false;
-    if (Platform::interruptsCaught() == interruptsBefore)
+    if (Platform::interruptsCaught() == interruptsBefore && !session.endAsked())
       made = makeKey(session, services, letter);
     session.progress.settle();
     session.console.out(session.text(made ? CliText::KeyMade : CliText::KeyNotMade, letter));
     session.keysLeft.erase(session.keysLeft.begin());
     allMade = allMade && made;
   }
+  Platform::releaseEndRequests();
   Platform::releaseInterrupts();
   return allMade ? 0 : -1;
 }

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "platform/console.h"
+
 namespace {
 
 bool progressInPlace(const CliOptions& options, CliConsole& console) {
@@ -25,7 +27,7 @@ std::string CliSession::text(CliText which, ...) const {
 }
 
 void CliSession::endProcess(int exitCode) {
-  progress.settle();
+  progress.stop();
   for (char letter : keysLeft)
     console.out(text(CliText::KeyNotMade, letter));
   keysLeft.clear();
@@ -34,3 +36,5 @@ void CliSession::endProcess(int exitCode) {
   // wizard run past its end.
   std::abort();
 }
+
+bool CliSession::endAsked() { return Platform::endRequested() || console.outputClosed(); }

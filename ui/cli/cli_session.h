@@ -26,6 +26,10 @@ struct CliSession {
   // as not made, then ends the process. Never returns.
   [[noreturn]] void endProcess(int exitCode);
 
+  // The run must end without making more: the system asked the program to
+  // end, or nobody reads its output any more.
+  bool endAsked();
+
   const CliOptions& options;
   CliConsole& console;
   ProgressReport progress;

@@ -28,6 +28,11 @@ void CliWizardHost::act(const std::function<void()>& action) {
 }
 
 bool CliWizardHost::takeInterrupt() {
+  if (!endTaken_ && session_.endAsked()) {
+    endTaken_ = true;
+    sheet_->EndAsConfirmedCancel();
+    return true;
+  }
   const unsigned caught = Platform::interruptsCaught();
   if (caught == interruptsSeen_)
     return false;
@@ -83,8 +88,10 @@ MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, M
     return MessageAnswer::Ok;
   const unsigned seconds = static_cast<unsigned>(session_.questionWait.count() / 1000);
   session_.progress.line(session_.text(CliText::StopHint, seconds));
-  const MessageAnswer answer =
-      answerMessage(buttons, interruptsSeen_, Platform::interruptsCaught, session_.questionWait);
+  // An end the system asks for while the question waits is the second Ctrl-C's Yes.
+  const MessageAnswer answer = answerMessage(
+      buttons, interruptsSeen_, [this] { return Platform::interruptsCaught() + (session_.endAsked() ? 1u : 0u); },
+      session_.questionWait);
   interruptsSeen_ = Platform::interruptsCaught();
   return answer;
 }

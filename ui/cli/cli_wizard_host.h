@@ -2,8 +2,8 @@
 // The wizard shown on a command line: pages kept in memory and read back
 // to print what they say, message boxes written to standard error and
 // answered by the command line's rules, Ctrl-C passed on as the window's
-// close box, progress drawn on standard error, and, when asked, the
-// extracted image read back from the key and compared.
+// close box and the system's request to end as a confirmed cancel, progress drawn on standard error, and, when asked,
+// the extracted image read back from the key and compared.
 
 #include <atomic>
 #include <deque>
@@ -53,7 +53,8 @@ protected:
   void endProcessNow(int exitCode) override;
 
 private:
-  // A Ctrl-C not yet passed on becomes a close request.
+  // A Ctrl-C not yet passed on becomes a close request; the end of the run,
+  // asked for by the system or a closed output, a confirmed cancel.
   bool takeInterrupt();
 
   CliSession& session_;
@@ -61,6 +62,7 @@ private:
   std::map<int32_t, std::unique_ptr<PageMemory>> pages_;
   std::deque<std::function<void()>> posted_;
   unsigned interruptsSeen_;
+  bool endTaken_ = false;
   // Set on the page's thread, read by the transfer's.
   std::atomic<bool> copying_{false};
 };

@@ -4,16 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/drive_release.h"
 #include "ui/cli/cli_program.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const WizardServices services = WizardServices::ofSystem();
+  // Caught for the whole run, so that a request to end that comes after the
+  // last key still lets the mounts go first.
+  Platform::catchEndRequests();
   CliEnvironment environment{systemConsole(), services, [](int exitCode) {
                                std::fflush(nullptr);
-                               // The wizard's end: the process goes with whatever a worker was doing, and what
-                               // the program mounted is let go first.
+                               // The wizard's end: a transfer still running has been stopped
+                               // between two files by now, and what the program mounted is
+                               // let go before the process goes.
                                Platform::releaseDrives();
                                std::exit(exitCode);
                              }};

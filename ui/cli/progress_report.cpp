@@ -18,6 +18,8 @@ double ProgressReport::steadySeconds() {
 
 void ProgressReport::step(const std::string& text) {
   std::lock_guard<std::mutex> hold(mutex_);
+  if (stopped_)
+    return;
   settleLocked();
   step_ = text.substr(0, text.find('\n'));
   stepStarted_ = clock_();
@@ -42,6 +44,8 @@ std::string ProgressReport::describe(uint64_t done, uint64_t total, unsigned per
 
 void ProgressReport::bytes(uint64_t done, uint64_t total) {
   std::lock_guard<std::mutex> hold(mutex_);
+  if (stopped_)
+    return;
   const unsigned percent = total ? static_cast<unsigned>(done >= total ? 100 : done * 100 / total) : 0;
   if (inPlace_) {
     const std::string text = describe(done, total, percent);
@@ -69,6 +73,12 @@ void ProgressReport::line(const std::string& text) {
 void ProgressReport::settle() {
   std::lock_guard<std::mutex> hold(mutex_);
   settleLocked();
+}
+
+void ProgressReport::stop() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  settleLocked();
+  stopped_ = true;
 }
 
 void ProgressReport::settleLocked() {

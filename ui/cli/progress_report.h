@@ -30,6 +30,9 @@ public:
   void line(const std::string& text);
   // Ends a line being redrawn, before anything else writes to the console.
   void settle();
+  // The run is ending: settles, and what is reported afterwards (by a
+  // thread still measuring a key that went) is not shown.
+  void stop();
 
   static double steadySeconds();
 
@@ -47,4 +50,5 @@ private:
   // The tenths already printed in plain mode; -1 before the first.
   int tenthsShown_ = -1;
   std::size_t drawnLength_ = 0;
+  bool stopped_ = false;
 };

@@ -25,6 +25,10 @@ public:
       line.pop_back();
     return true;
   }
+  bool outputClosed() override {
+    return Platform::readerGone(Platform::StandardStream::Output) ||
+           Platform::readerGone(Platform::StandardStream::Error);
+  }
 };
 
 } // namespace

@@ -1,7 +1,9 @@
 // The Linux program: the wizard in a Qt window. It takes no arguments.
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 
+#include "platform/console.h"
 #include "platform/drive_release.h"
 #include "platform/notices.h"
 #include "ui/qt/qt_wizard_host.h"
@@ -28,6 +30,14 @@ int main(int argc, char** argv) {
   CWizard97 sheet(host, WizardServices::ofSystem());
   host.attach(sheet);
   host.onClosed = [](int exitCode) { QCoreApplication::exit(exitCode); };
+  // The end of the session, or a request to end from the system, stops a
+  // copy at a safe point and lets the key's mount go.
+  Platform::catchEndRequests();
+  QObject::connect(&application, &QGuiApplication::commitDataRequest, [&host](QSessionManager&) { host.endAsked(); });
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, [&host, &sheet] {
+    if (!sheet.Closed())
+      host.endAsked();
+  });
   host.window().show();
   host.create();
   int exitCode = sheet.Closed() ? sheet.ExitCode() : application.exec();

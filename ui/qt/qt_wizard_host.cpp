@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "platform/drive_release.h"
 #include "platform/drive_table.h"
 #include "wizard/language_codes.h"
@@ -157,6 +159,14 @@ QtWizardHost::QtWizardHost(UiLanguage language)
   progress_->setObjectName(QStringLiteral("transferProgress"));
   progress_->setRange(0, 1000);
   progress_->hide();
+
+  endWatch_ = new QTimer(window_.get());
+  endWatch_->setInterval(100);
+  QObject::connect(endWatch_, &QTimer::timeout, window_.get(), [this] {
+    if (Platform::endRequested())
+      endAsked();
+  });
+  endWatch_->start();
 }
 
 QtWizardHost::~QtWizardHost() {
@@ -209,6 +219,14 @@ void QtWizardHost::closeBox() {
 }
 void QtWizardHost::click(int32_t control) {
   act([this, control] { sheet_->Click(control); });
+}
+void QtWizardHost::endAsked() {
+  // Once: the wizard's answer to it is the end.
+  if (endTaken_)
+    return;
+  endTaken_ = true;
+  endWatch_->stop();
+  act([this] { sheet_->EndAsConfirmedCancel(); });
 }
 
 QtPage* QtWizardHost::page(int32_t templateNumber) const {

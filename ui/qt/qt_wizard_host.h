@@ -23,6 +23,7 @@
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 class QTranslator;
 
 // How the process ends where it must not really end (in tests): thrown by
@@ -51,6 +52,9 @@ public:
   void cancel();
   void closeBox();
   void click(int32_t control);
+  // The program must end: its session ends, or the system asked it to. A
+  // cancel already confirmed, whatever the wizard is doing.
+  void endAsked();
 
   // What the window shows.
   QtPage* page(int32_t templateNumber) const;
@@ -111,6 +115,10 @@ private:
   QPushButton* finish_;
   QPushButton* cancel_;
   QProgressBar* progress_;
+  // Looks for the system's request to end, which a signal handler can only
+  // note: also while the transfer is waited for, as that handles events.
+  QTimer* endWatch_;
+  bool endTaken_ = false;
   std::map<int32_t, QtPage*> pages_;
   std::atomic<int> busy_{0};
   std::optional<int> closedWith_;

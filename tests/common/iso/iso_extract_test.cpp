@@ -186,3 +186,15 @@ TEST(IsoExtractOpened, BytesComeFromTheFileOpenedNotFromItsPath) {
 }
 
 #endif
+
+// A stop asked for before the next file ends the extraction there with its
+// own code: no file is begun after it, and what it counted is what it wrote.
+TEST_F(IsoExtract, AStopEndsTheExtractionBeforeItsNextFile) {
+  CopyProgress progress;
+  progress.stop = true;
+  EXPECT_EQ(image.extract("/", text(drive.path("/")), &progress), Stopped);
+  EXPECT_EQ(progress.filesDone, 0u);
+  EXPECT_EQ(progress.bytesDone, 0u);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.host()))
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+}

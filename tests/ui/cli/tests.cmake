@@ -12,8 +12,8 @@ add_test(NAME cli_program_exit_codes
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/program_exit_codes.sh $<TARGET_FILE:tarnwick-cli>
                  ${CMAKE_CROSSCOMPILING_EMULATOR})
 
-# The program as a process on loop-device keys.
-if(TARGET ui_cli_tests)
+# The program as a process: on loop-device keys, and ended from outside.
+if(TARGET ui_cli_tests AND TARGET tarnwick-cli)
   add_dependencies(ui_cli_tests tarnwick-cli)
   target_compile_definitions(ui_cli_tests PRIVATE TARNWICK_CLI_PROGRAM="$<TARGET_FILE:tarnwick-cli>")
 endif()

@@ -297,7 +297,7 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
     answers.boxes.clear();
     answers.buttons.push_back(c.answer);
     // The transfer (the second worker, after the format) waits until
-    // Cancel has been pressed and answered.
+    // Cancel is pressed; a confirmed one waits for the transfer to stop.
     std::atomic<bool> released{false};
     host->beforeWork = [&](int worker) {
       for (int i = 0; worker == 2 && !released && i < 2000; ++i)
@@ -309,8 +309,8 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
       if (cancelled || !host->cancelButton().isEnabled())
         return;
       cancelled = true;
-      click(&host->cancelButton());
       released = true;
+      click(&host->cancelButton());
     });
     during.start(0);
     click(&host->nextButton());
@@ -324,6 +324,49 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
     EXPECT_EQ(host->ended(), c.ended);
     TearDown();
   }
+}
+
+// The end of the session, or the system's request to end: on a page before
+// the copy the wizard closes as its Cancel does; during the copy nothing is
+// asked, the copy stops and the program ends with -1.
+TEST_F(QtWizard, AnEndAskedForIsAConfirmedCancel) {
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  host->endAsked();
+  EXPECT_EQ(host->closedWith(), 0);
+  EXPECT_FALSE(host->ended());
+  TearDown();
+
+  answers.boxes.clear();
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  click(control(Control::FileSource));
+  QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
+  click(&host->nextButton());
+  ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+  answers.boxes.clear();
+  std::atomic<bool> released{false};
+  host->beforeWork = [&](int worker) {
+    for (int i = 0; worker == 2 && !released && i < 2000; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  bool asked = false;
+  QTimer during;
+  QObject::connect(&during, &QTimer::timeout, [&] {
+    if (asked || !host->cancelButton().isEnabled())
+      return;
+    asked = true;
+    released = true;
+    host->endAsked();
+  });
+  during.start(0);
+  click(&host->nextButton());
+  during.stop();
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(answers.boxes.empty());
+  EXPECT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+  EXPECT_EQ(host->ended(), -1);
+  TearDown();
 }
 
 // A CD/DVD in a drive whose creation script is a shell script: the key is
