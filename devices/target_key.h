@@ -65,7 +65,8 @@ public:
   static bool FormatCallback(int command, uint32_t action, void* info);
 
   // Runs the boot-loader installer on the selected key and waits for it;
-  // true only when it ran and exited with code 0.
+  // true only when it ran and exited with code 0. What the installer wrote
+  // is kept in installerOutput, never shown by the key itself.
   bool InstallBootLoader();
   // Copies the menu files and modules to the key's root; false at the first
   // that cannot be copied (the ones before it stay).
@@ -91,6 +92,9 @@ public:
   char selectedLetter;
   // Nonzero when the running or last format reported failure.
   int32_t formatFailed;
+  // The last installer's standard output and error, for the report of its
+  // failure; its success needs no words.
+  std::string installerOutput;
   Platform::DiskGeometry geometry;
   Platform::DeviceHandle volumeHandle;
   Platform::DeviceHandle diskHandle;

@@ -24,8 +24,12 @@ bool TargetKey::InstallBootLoader() {
   launch.commandLine = std::string("syslinux.exe -fma ") + selectedLetter + ":";
   launch.jobName = "NWUSB-Syslinux-Job";
   launch.withoutConsoleWindow = true;
+  // Its complaints would land in the middle of the progress shown.
+  launch.keepOutput = true;
   Platform::ProgramOutcome outcome;
-  if (!platform_.programs.runAndWait(launch, outcome)) {
+  const bool started = platform_.programs.runAndWait(launch, outcome);
+  installerOutput = outcome.output;
+  if (!started) {
     host_.showSystemMessage(outcome.startError);
     return false;
   }

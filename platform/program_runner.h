@@ -16,6 +16,10 @@ struct ProgramLaunch {
   std::string jobName;
   // No console window is made for a console program.
   bool withoutConsoleWindow = false;
+  // What the program writes to its standard output and error is kept for
+  // the outcome instead of reaching the caller's terminal. Where the system
+  // gives a windowless program no such streams (Windows), nothing is kept.
+  bool keepOutput = false;
   // Told the process id once the program runs (and is in its job), before
   // the wait: another thread may need it to end the program early.
   std::function<void(uint32_t processId)> started;
@@ -27,6 +31,8 @@ struct ProgramOutcome {
   // The program's exit code, when the system could tell it.
   bool exitCodeKnown = false;
   uint32_t exitCode = 0;
+  // With keepOutput: both streams' bytes as written, in order, up to a limit.
+  std::string output;
 };
 
 class ProgramRunner {

@@ -7,6 +7,15 @@
 
 #include <cstdint>
 
+// How much of `total` is done, in thousandths: 0 while the total is
+// unknown, and never past 1000, since a CD/DVD's script may write more than
+// the disc holds.
+inline uint32_t progressPermille(uint64_t done, uint64_t total) {
+  if (total == 0)
+    return 0;
+  return static_cast<uint32_t>(done >= total ? 1000 : done * 1000 / total);
+}
+
 struct TransferProgress {
   enum class Kind : uint8_t { Nothing, Image, Drive };
 
@@ -15,6 +24,8 @@ struct TransferProgress {
   uint64_t filesTotal = 0; // 0 from a drive: its files are not counted
   uint64_t bytesDone = 0;
   uint64_t bytesTotal = 0;
+
+  uint32_t permille() const { return progressPermille(bytesDone, bytesTotal); }
 
   bool operator==(const TransferProgress&) const = default;
 };

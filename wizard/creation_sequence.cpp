@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "devices/program_output.h"
 #include "transfer/transfer_driver.h"
 #include "wizard/wizard97.h"
 
@@ -36,7 +37,7 @@ int32_t CFormat::OnWizardNext() {
   copyInProgress = true;
   sheet.EnableCancel(true);
   PrepareBootMenu();
-  Controls().setText(Control::Status, sheet.Text(Text::Copying));
+  BeginStep(CreationStep::Copying, Text::Copying);
   Controls().openClip(Control::Animation, Resource::CopyClip);
   Controls().playClip(Control::Animation);
   TransferContent();
@@ -51,11 +52,16 @@ int32_t CFormat::OnWizardNext() {
   return Page::Complete;
 }
 
+void CFormat::BeginStep(CreationStep step, uint32_t text) {
+  Controls().setText(Control::Status, Sheet().Text(text));
+  Sheet().Host().creationStepBegan(step);
+}
+
 void CFormat::FormatKey() {
   CWizard97& sheet = Sheet();
   WizardHost& host = sheet.Host();
   TargetKey& key = sheet.targetKey;
-  Controls().setText(Control::Status, sheet.Text(Text::Formatting));
+  BeginStep(CreationStep::Formatting, Text::Formatting);
   key.Reopen();
   key.Close();
   // This thread waits without handling anything: nothing may touch the key
@@ -72,11 +78,11 @@ void CFormat::FormatKey() {
   key.Reopen();
   key.Close();
 
-  Controls().setText(Control::Status, sheet.Text(Text::MakingBootable));
+  BeginStep(CreationStep::MakingBootable, Text::MakingBootable);
   // A key without its boot loader does not start: it must not be called made.
-  // The installer has shown its own message, if it has one.
+  // What the installer said is shown with the failure, and only then.
   if (!key.InstallBootLoader()) {
-    sheet.Message(Text::CopyInterrupted, MessageIcon::Error);
+    sheet.MessageWithDetails(Text::CopyInterrupted, Devices::outputLines(key.installerOutput), MessageIcon::Error);
     host.endProcess(-1);
   }
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/current_directory.h"
-#include "platform/key_policy.h"
 #include "wizard/busy_cursor.h"
+#include "wizard/usable_keys.h"
 #include "wizard/wizard97.h"
 
 CFindKey::CFindKey() : CInteriorPropertyPage(Page::SelectMedia) {}
@@ -52,16 +52,9 @@ void CFindKey::FillKeyList() {
   PageControls& controls = Controls();
   for (int i = controls.listCount(Control::KeyList) - 1; i >= 0; --i)
     controls.deleteListEntry(Control::KeyList, i);
-  TargetKey& key = Sheet().targetKey;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!key.isUsbKey[letter - 'A'])
-      continue;
-    key.Open(letter);
-    const uint32_t size = key.SizeMB();
-    if (!Platform::isKeySizeMB(size))
-      continue;
+  for (const UsableKey& key : UsableKeys(Sheet().targetKey)) {
     char entry[32];
-    std::snprintf(entry, sizeof entry, "%c: (%u MB)", letter, size);
+    std::snprintf(entry, sizeof entry, "%c: (%u MB)", key.letter, key.sizeMB);
     controls.addListEntry(Control::KeyList, entry);
   }
   controls.select(Control::KeyList, controls.listCount(Control::KeyList) > 0 ? 0 : -1);

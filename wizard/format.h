@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "wizard/dk_property_page.h"
+#include "wizard/wizard_host.h"
 
 class TransferDriver;
 class WorkerThread;
@@ -23,6 +24,8 @@ public:
   bool copyInProgress;
 
 private:
+  // Names the step on the status line and tells the host it has begun.
+  void BeginStep(CreationStep step, uint32_t text);
   void FormatKey();
   void PrepareBootMenu();
   void TransferContent();

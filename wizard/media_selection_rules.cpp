@@ -8,6 +8,7 @@
 #include "transfer/medium_paths.h"
 #include "wizard/busy_cursor.h"
 #include "wizard/image_content.h"
+#include "wizard/image_refusal.h"
 #include "wizard/wizard97.h"
 
 int32_t CFindKey::OnWizardNext() {
@@ -61,7 +62,8 @@ bool CFindKey::CheckImageSource() {
   if (!image.valid()) {
     const int code = image.systemError();
     if (code == 0) {
-      Stop(Text::ImageDamaged);
+      // Where the reader knows why, the reason goes beneath the message.
+      sheet.MessageWithDetails(Text::ImageDamaged, ImageRefusalLines(sheet, image.refusal()), MessageIcon::Error);
     } else {
       const std::string reason = Platform::systemErrorText(code);
       sheet.MessageText(sheet.Format(Text::ImageUnreadableWithCode, static_cast<unsigned>(code), reason.c_str()),

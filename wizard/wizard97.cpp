@@ -184,6 +184,10 @@ MessageAnswer CWizard97::MessageText(const std::string& text, MessageIcon icon, 
   return host_.showMessage(text, icon, buttons);
 }
 
+void CWizard97::MessageWithDetails(uint32_t number, const std::vector<std::string>& details, MessageIcon icon) {
+  host_.showMessageWithDetails(Text(number), details, icon);
+}
+
 void CWizard97::KeyHostAdapter::showBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
 
 void CWizard97::KeyHostAdapter::showSystemMessage(int systemError) { sheet_.host_.showSystemMessage(systemError); }

@@ -89,6 +89,8 @@ public:
   std::string Format(uint32_t number, ...) const;
   MessageAnswer Message(uint32_t number, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
   MessageAnswer MessageText(const std::string& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
+  // An OK box with what is known of the message's cause beneath it.
+  void MessageWithDetails(uint32_t number, const std::vector<std::string>& details, MessageIcon icon);
 
   WizardHost& Host() const { return host_; }
   const WizardServices& Services() const { return services_; }

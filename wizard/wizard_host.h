@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/iso/iso_image.h"
 #include "transfer/transfer_progress.h"
@@ -23,6 +24,9 @@ class SourceMedia;
 
 enum class MessageIcon { Error, Warning, Information };
 enum class MessageButtons { Ok, YesNoCancel };
+// The steps of making a key, each named on the format/copy page's status
+// line as it begins.
+enum class CreationStep { Formatting, MakingBootable, Copying };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 // The three wizard buttons and Cancel, as the sheet has set them.
@@ -79,6 +83,15 @@ public:
   // title unless `caption` names another. May be called from any thread.
   virtual MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                                     const char* caption = nullptr) = 0;
+  // An OK box whose message has what is known of its cause beneath it, a
+  // line each (an installer's output, why the image reader refused a file);
+  // `details` may be empty. The Windows program's boxes show the message
+  // alone, as they always have.
+  virtual void showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                                      MessageIcon icon) {
+    (void)details;
+    showMessage(text, icon, MessageButtons::Ok);
+  }
   // The system's text for an error code in a box without owner, captioned
   // "Error" (string 160), with the information icon: a program did not start.
   virtual void showSystemMessage(int systemError) = 0;
@@ -109,6 +122,9 @@ public:
   // key is made from the same opened file.
   virtual Common::IsoImage openImage(const std::string& path) { return Common::IsoImage(Common::string(path.c_str())); }
 
+  // A step of the creation begins, on the page's thread, once its name is on
+  // the status line: a host that shows the copy's progress knows it by this.
+  virtual void creationStepBegan(CreationStep step) { (void)step; }
   // What the transfer has done so far, reported from the page's thread while
   // it runs, for a host that shows a progress bar.
   virtual void transferProgress(const TransferProgress& progress) { (void)progress; }

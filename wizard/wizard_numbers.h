@@ -82,6 +82,13 @@ constexpr uint32_t StillCopying = 176;
 constexpr uint32_t CopyInterrupted = 177;
 constexpr uint32_t CopyCompleted = 178;
 constexpr uint32_t FileTooLargeForKey = 179;
+// Why the image reader refused a file, in a person's words: the file's
+// size limit, nothing, nothing, the block size, the damaged byte.
+constexpr uint32_t ImageTooSmall = 250;
+constexpr uint32_t NotAnIsoImage = 251;
+constexpr uint32_t ImageVersionUnsupported = 252;
+constexpr uint32_t ImageBlockSizeUnsupported = 253;
+constexpr uint32_t ImageDamagedAt = 254;
 } // namespace Text
 
 namespace Resource {

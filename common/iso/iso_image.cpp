@@ -64,6 +64,8 @@ void IsoImage::buildPathMap(IsoDirectoryRecord& record, const string& prefix) {
 
 const std::string& IsoImage::reason() const { return reader_->reason; }
 
+IsoRefusal IsoImage::refusal() const { return valid_ ? IsoRefusal() : reader_->refusal; }
+
 int IsoImage::systemError() const { return valid_ ? 0 : reader_->systemError; }
 
 std::string IsoImage::failure() const {

@@ -18,6 +18,7 @@
 #include "common/copy/copy_result.h"
 #include "common/copy/wildcard_pattern.h"
 #include "common/iso/iso_records.h"
+#include "common/iso/iso_refusal.h"
 
 namespace Common {
 
@@ -36,6 +37,8 @@ public:
   // for a valid image and when the system could not open the file, whose
   // error the system keeps.
   const std::string& reason() const;
+  // The kind of that refusal, for the words a person is shown.
+  IsoRefusal refusal() const;
   // The system's error code from opening the file; 0 when it opened (also
   // when it then proved not to be an image).
   int systemError() const;

@@ -49,15 +49,18 @@ void IsoReader::reset() {
 
 bool IsoReader::open(const string& path) {
   reason.clear();
+  refusal = IsoRefusal();
   systemError = 0;
   file = MemoryFile(path);
   if (!file.isOpen()) {
     systemError = Platform::lastSystemError();
     reset();
     // The system opened the file and found it too small.
-    if (Platform::lastSystemError() == 0)
+    if (Platform::lastSystemError() == 0) {
       reason =
           "the file is " + std::to_string(MemoryFile::HeaderCopySize) + " bytes or smaller, too small for an image";
+      refusal = {IsoRefusal::Kind::TooSmall, MemoryFile::HeaderCopySize};
+    }
     return false;
   }
   bool parsed = false;
@@ -66,6 +69,8 @@ bool IsoReader::open(const string& path) {
   } catch (const Failure& failure) {
     parsed = false;
     reason = failure.reason;
+    refusal = failure.code == UnsupportedVersion ? IsoRefusal{IsoRefusal::Kind::UnsupportedVersion, 0}
+                                                 : IsoRefusal{IsoRefusal::Kind::Damaged, structureStart_};
   }
   if (!parsed) {
     reset();
@@ -409,6 +414,7 @@ bool IsoReader::parse() {
     uint8_t version = readByte();
     if (std::memcmp(identifier, "CD001", 5) != 0) {
       reason = where() + " is not marked CD001";
+      refusal = {IsoRefusal::Kind::NotAnImage, 0};
       return false;
     }
     if (version > 2)
@@ -431,6 +437,7 @@ bool IsoReader::parse() {
   }
   if (descriptors.empty()) {
     reason = "the image has no primary or supplementary volume descriptor";
+    refusal = {IsoRefusal::Kind::NotAnImage, 0};
     return false;
   }
 
@@ -443,6 +450,7 @@ bool IsoReader::parse() {
   if (descriptor.logicalBlockSize != SectorSize) {
     reason = "the logical block size is " + std::to_string(descriptor.logicalBlockSize) + ", not " +
              std::to_string(SectorSize);
+    refusal = {IsoRefusal::Kind::UnsupportedBlockSize, descriptor.logicalBlockSize};
     return false;
   }
   blockSize_ = descriptor.logicalBlockSize;

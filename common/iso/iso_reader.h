@@ -9,6 +9,7 @@
 
 #include "common/base/string.h"
 #include "common/iso/iso_records.h"
+#include "common/iso/iso_refusal.h"
 #include "common/iso/memory_file.h"
 
 namespace Common {
@@ -60,6 +61,8 @@ public:
   bool bootRecordSeen = false;
   uint8_t bootRecord[2041] = {};
   std::string reason;
+  // The same refusal's kind; None with `reason` empty.
+  IsoRefusal refusal;
   // The system's error when the file itself could not be opened, else 0.
   int systemError = 0;
 

@@ -62,6 +62,36 @@ std::vector<std::string> pathDirectories() {
   return directories;
 }
 
+// How much of a child's output is kept: enough for any tool's complaint.
+constexpr std::size_t KeptOutputLimit = 64 * 1024;
+
+// A file that no name leads to, for a child's output. A pipe would be read
+// until every process holding it had gone, and a child may leave a helper
+// running (the key installer mounts the key again through fusefat).
+int unnamedFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string path = std::string(directory && *directory ? directory : "/tmp") + "/tarnwick-output-XXXXXX";
+  int descriptor = mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor >= 0)
+    unlink(path.c_str());
+  return descriptor;
+}
+
+std::string readKept(int descriptor) {
+  std::string kept(KeptOutputLimit, '\0');
+  std::size_t filled = 0;
+  while (filled < kept.size()) {
+    ssize_t n = pread(descriptor, kept.data() + filled, kept.size() - filled, static_cast<off_t>(filled));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    filled += static_cast<std::size_t>(n);
+  }
+  kept.resize(filled);
+  return kept;
+}
+
 } // namespace
 
 bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
@@ -71,13 +101,23 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
     errno = EINVAL;
     return false;
   }
+  const int kept = options.keptOutput ? unnamedFile() : -1;
+  if (options.keptOutput && kept < 0) {
+    outcome.startError = errno;
+    return false;
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (options.quietOutput)
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (options.quietErrors)
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (kept >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, kept, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, kept, STDERR_FILENO);
+  } else {
+    if (options.quietOutput)
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (options.quietErrors)
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -106,6 +146,8 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
+    if (kept >= 0)
+      close(kept);
     outcome.startError = error;
     errno = error;
     return false;
@@ -118,6 +160,10 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   if (waited == child && WIFEXITED(status)) {
     outcome.exited = true;
     outcome.exitCode = WEXITSTATUS(status);
+  }
+  if (kept >= 0) {
+    *options.keptOutput = readKept(kept);
+    close(kept);
   }
   return true;
 }

@@ -15,6 +15,10 @@ struct ChildOptions {
   bool ownProcessGroup = false;
   // "NAME=value" entries that replace or add to the caller's environment.
   std::vector<std::string> environment;
+  // Where set, the child's standard output and error both go to a file of
+  // their own and its first bytes end up here; quietOutput and quietErrors
+  // then do not count.
+  std::string* keptOutput = nullptr;
 };
 
 struct ChildOutcome {

@@ -4,6 +4,7 @@
 #include "platform/posix/block_device.h"
 #include "platform/posix/file_handle.h"
 #include "platform/posix/open_without_blocking.h"
+#include "platform/posix/range_copy_refusals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -313,8 +314,12 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
   off_t from = static_cast<off_t>(offset);
 #ifdef __linux__
   // The kernel copies page cache to page cache without passing the bytes
-  // through this process.
-  while (length > 0) {
+  // through this process, where the two file systems allow it.
+  struct stat fromInfo, toInfo;
+  const bool known =
+      fstat(source->descriptor, &fromInfo) == 0 && fstat(destination->descriptor, &toInfo) == 0;
+  RangeCopyRefusals& refusals = rangeCopyRefusals();
+  while (length > 0 && !(known && refusals.refused(fromInfo.st_dev, toInfo.st_dev))) {
     size_t step = length < (1u << 30) ? static_cast<size_t>(length) : (1u << 30);
     ssize_t n = copy_file_range(source->descriptor, &from, destination->descriptor, nullptr, step, 0);
     if (n > 0) {
@@ -325,6 +330,8 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
       continue;
     if (n == 0)
       return RangeCopy::ReadFailed;
+    if (known && RangeCopyRefusals::meansUnsupported(errno))
+      refusals.remember(fromInfo.st_dev, toInfo.st_dev);
     // Not supported between these files, or a failure: the plain loop
     // below goes on from here and tells which side failed.
     break;

@@ -59,6 +59,8 @@ public:
     ChildOptions options;
     options.ownProcessGroup = true;
     options.environment.push_back("TARNWICK_DRIVE_TABLE=" + driveTableLocation());
+    if (launch.keepOutput)
+      options.keptOutput = &outcome.output;
     ChildOutcome child;
     if (!runChild(arguments, options, child)) {
       outcome.startError = child.startError;

@@ -1,3 +1,4 @@
+#include "devices/program_output.h"
 #include "devices/target_key.h"
 #include "tests/devices/key_fakes.h"
 
@@ -22,6 +23,7 @@ TEST_F(BootLoader, RunsTheInstallerOnTheKeyInItsJob) {
   EXPECT_EQ(launch.commandLine, "syslinux.exe -fma F:");
   EXPECT_EQ(launch.jobName, "NWUSB-Syslinux-Job");
   EXPECT_TRUE(launch.withoutConsoleWindow);
+  EXPECT_TRUE(launch.keepOutput);
   EXPECT_EQ(system.host.busy, (std::vector<bool>{true, false}));
   EXPECT_TRUE(system.host.systemMessages.empty());
 }
@@ -47,6 +49,40 @@ TEST_F(BootLoader, AnInstallerThatDoesNotStartIsShownOnce) {
   EXPECT_FALSE(key.InstallBootLoader());
   EXPECT_EQ(system.host.systemMessages, std::vector<int>{2});
   EXPECT_EQ(system.host.busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(BootLoader, TheInstallersOutputIsKeptForTheCaller) {
+  system.programs.outcome.exitCodeKnown = true;
+  system.programs.outcome.exitCode = 1;
+  system.programs.outcome.output = "no room\n";
+  EXPECT_FALSE(key.InstallBootLoader());
+  EXPECT_EQ(key.installerOutput, "no room\n");
+  // A run that says nothing leaves nothing of the one before.
+  system.programs.outcome.output.clear();
+  EXPECT_FALSE(key.InstallBootLoader());
+  EXPECT_EQ(key.installerOutput, "");
+}
+
+// Line ends of any system, blank lines, and a complaint repeated without
+// line ends; a row of one character or a short pattern stays one line.
+TEST(ProgramOutput, OneLineForEachThingSaid) {
+  const std::string complaint = "Could not get geometry of device (Inappropriate ioctl for device)";
+  const std::string dashes(40, '-');
+  struct Case {
+    std::string output;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"\n  \r\n", {}},
+      {"one\ntwo\r\nthree\rfour", {"one", "two", "three", "four"}},
+      {complaint + complaint + complaint + complaint, {complaint, complaint, complaint, complaint}},
+      {"first\n" + complaint + complaint, {"first", complaint, complaint}},
+      {dashes, {dashes}},
+      {"abcabcabcabc", {"abcabcabcabc"}},
+      {complaint + "!" + complaint, {complaint + "!" + complaint}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Devices::outputLines(c.output), c.lines) << c.output;
 }
 
 TEST_F(BootLoader, WithoutAKeyNothingRuns) {

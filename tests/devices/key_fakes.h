@@ -168,15 +168,19 @@ public:
   }
 };
 
-// The program runner: what it was asked to run and how that went.
+// The program runner: what it was asked to run and how that went, or, with
+// `run`, what a real run gave.
 class ProgramRunner : public Platform::ProgramRunner {
 public:
   std::vector<Platform::ProgramLaunch> launches;
   Platform::ProgramOutcome outcome;
   bool starts = true;
+  std::function<bool(const Platform::ProgramLaunch&, Platform::ProgramOutcome&)> run;
 
   bool runAndWait(const Platform::ProgramLaunch& launch, Platform::ProgramOutcome& result) override {
     launches.push_back(launch);
+    if (run)
+      return run(launch, result);
     result = outcome;
     return starts;
   }

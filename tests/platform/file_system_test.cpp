@@ -17,6 +17,8 @@
 #include <vector>
 
 #ifndef _WIN32
+#include "platform/posix/range_copy_refusals.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -224,6 +226,54 @@ TEST(PlatformFile, RangeCopySaysWhichSideFailed) {
   EXPECT_EQ(Platform::copyRange(from.file, 0, 4, full.file), Platform::RangeCopy::WriteFailed);
 #endif
 }
+
+#ifndef _WIN32
+// A refusal is remembered for its pair of file systems only, and only when
+// it says the two cannot copy at all.
+TEST(PlatformRangeCopyRefusals, RememberedPerPairOfFileSystems) {
+  Platform::RangeCopyRefusals& refusals = Platform::rangeCopyRefusals();
+  refusals.clear();
+  refusals.remember(1, 2);
+  EXPECT_TRUE(refusals.refused(1, 2));
+  EXPECT_FALSE(refusals.refused(2, 1));
+  EXPECT_FALSE(refusals.refused(1, 3));
+  refusals.clear();
+  EXPECT_FALSE(refusals.refused(1, 2));
+  for (int error : {EXDEV, EOPNOTSUPP, ENOSYS})
+    EXPECT_TRUE(Platform::RangeCopyRefusals::meansUnsupported(error)) << error;
+  for (int error : {EIO, ENOSPC, EBADF, EINTR})
+    EXPECT_FALSE(Platform::RangeCopyRefusals::meansUnsupported(error)) << error;
+}
+
+#ifdef __linux__
+// From a memory file system to the test's directory the kernel copies no
+// range: the first copy learns that, and each copy still arrives whole.
+TEST(PlatformRangeCopyRefusals, ACopyBetweenFileSystemsThatRefuseLearnsItOnce) {
+  TestSupport::TempDir dir;
+  struct stat memory, disk;
+  if (stat("/dev/shm", &memory) != 0 || stat(dir.str().c_str(), &disk) != 0 || memory.st_dev == disk.st_dev)
+    GTEST_SKIP() << "no memory file system apart from the test's directory";
+  const std::string source = "/dev/shm/tarnwick-range-copy-" + std::to_string(getpid());
+  ASSERT_TRUE(writeAll(source, OpenMode::Truncate, "0123456789"));
+  Platform::RangeCopyRefusals& refusals = Platform::rangeCopyRefusals();
+  refusals.clear();
+  for (const char* name : {"first", "second"}) {
+    const std::string target = (dir.path() / name).string();
+    {
+      OpenFile from(source, OpenMode::Read);
+      OpenFile to(target, OpenMode::Truncate);
+      ASSERT_NE(from.file, nullptr);
+      ASSERT_NE(to.file, nullptr);
+      EXPECT_EQ(Platform::copyRange(from.file, 2, 6, to.file), Platform::RangeCopy::Done) << name;
+    }
+    EXPECT_EQ(TestSupport::readWholeFile(target), "234567") << name;
+    EXPECT_TRUE(refusals.refused(memory.st_dev, disk.st_dev)) << name;
+  }
+  unlink(source.c_str());
+  refusals.clear();
+}
+#endif
+#endif
 
 TEST(PlatformMappedFile, ViewsStopAtTheEnd) {
   TestSupport::TempDir dir;

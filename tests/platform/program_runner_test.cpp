@@ -51,6 +51,30 @@ TEST(ProgramRunner, GivesBackTheExitCodeAndSplitsAtBlanksOutsideQuotes) {
   }
 }
 
+// Kept: both streams in the order written, nothing on ours, whatever the
+// exit code. Not kept: the program writes where we do, and nothing comes
+// back.
+TEST(ProgramRunner, KeptOutputComesBackInsteadOfReachingOurStreams) {
+  const std::string commandLine = "/bin/sh -c \"printf out; printf err >&2; printf ' more' ; exit 4\"";
+  Platform::ProgramLaunch launch;
+  launch.commandLine = commandLine;
+  launch.keepOutput = true;
+  Platform::ProgramOutcome outcome;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(Platform::systemProgramRunner().runAndWait(launch, outcome));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(outcome.output, "outerr more");
+  EXPECT_EQ(outcome.exitCode, 4u);
+
+  launch.keepOutput = false;
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Platform::systemProgramRunner().runAndWait(launch, outcome));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "err");
+  EXPECT_EQ(outcome.output, "");
+}
+
 TEST(ProgramRunner, AProgramThatIsNowhereDoesNotStart) {
   for (const char* commandLine : {"tarnwick-no-such-program -x", "/nonexistent/program", ""}) {
     Started result = run(commandLine);

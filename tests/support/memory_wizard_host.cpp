@@ -144,6 +144,17 @@ MessageAnswer MemoryWizardHost::showMessage(const std::string& text, MessageIcon
   return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
+void MemoryWizardHost::showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                                              MessageIcon icon) {
+  ShownMessage shown{text, icon, MessageButtons::Ok, "", std::this_thread::get_id() != sheetThread_, details};
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    messages_.push_back(shown);
+  }
+  if (answer)
+    answer(shown);
+}
+
 std::vector<ShownMessage> MemoryWizardHost::messages() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return messages_;

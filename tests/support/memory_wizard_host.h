@@ -78,6 +78,7 @@ struct ShownMessage {
   MessageButtons buttons;
   std::string caption; // empty: the application's title
   bool fromWorker;     // shown on a thread other than the sheet's
+  std::vector<std::string> details = {};
 };
 
 class MemoryWizardHost : public WizardHost {
@@ -115,6 +116,7 @@ public:
   std::vector<int> systemErrors;
   std::vector<std::string> viewerStarted;
   std::vector<TransferProgress> progress;
+  std::vector<CreationStep> steps;
   std::atomic<int> busy{0};
   std::vector<ShownMessage> messages() const;
   // The texts of the messages shown, in order.
@@ -144,6 +146,8 @@ public:
   void postCloseRequest() override;
   MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const char* caption) override;
+  void showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                              MessageIcon icon) override;
   void showSystemMessage(int systemError) override;
   void setBusyCursor(bool on) override { busy += on ? 1 : -1; }
   bool dispatchOnePendingMessage() override;
@@ -151,6 +155,7 @@ public:
   bool browseForFile(const FileBrowserRequest& request, std::string& path) override;
   bool startReadmeViewer(const std::string& path, int& systemError) override;
   void transferProgress(const TransferProgress& reported) override { progress.push_back(reported); }
+  void creationStepBegan(CreationStep step) override { steps.push_back(step); }
 
   // Requests waiting for the loop, such as a close request.
   std::deque<std::function<void()>> posted;

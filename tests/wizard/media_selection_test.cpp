@@ -4,6 +4,7 @@
 #include "tests/wizard/wizard_bench.h"
 
 #include "platform/system_error.h"
+#include "wizard/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -148,5 +149,39 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
     EXPECT_EQ(m.host().busy, 0);
     // The key is only looked at here, never written to.
     EXPECT_FALSE(std::filesystem::exists(m.key.host("/imgS/filler.bin")));
+  }
+}
+
+// An image the reader refuses: its message as it always was, and beneath it
+// why, in the user's language. A real ISO of 2 MiB or less is refused for
+// its size; a file of text holds no file system at all.
+TEST(MediaSelection, ARefusedImageSaysWhyBeneathItsMessage) {
+  const std::string small = TestSupport::fixturePath("wizard_small.iso");
+  ASSERT_LE(std::filesystem::file_size(small), 2u << 20);
+  const std::string text = TestSupport::fixturePath("not_an_image.bin");
+  const struct {
+    std::string image;
+    UiLanguage language;
+    std::string why;
+  } cases[] = {
+      {small, UiLanguage::English, "The file is 2097152 bytes or smaller, too small to be a CD/DVD image."},
+      {small, UiLanguage::Japanese,
+       "ファイルのサイズが2097152 バイト以下のため、CD/DVDイメージとしては小さすぎます。"},
+      {text, UiLanguage::English, "The file holds no ISO 9660 file system."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    Machine m;
+    m.hostObject = std::make_unique<TestSupport::MemoryWizardHost>(c.language);
+    m.toSelectMedia(CreateKey);
+    m.host().click(Control::FileSource);
+    m.host().type(Control::ImagePath, c.image);
+    m.host().next();
+    ASSERT_EQ(m.host().messages().size(), 1u);
+    const TestSupport::ShownMessage shown = m.host().messages()[0];
+    EXPECT_EQ(shown.text, StringTable::text(Text::ImageDamaged, c.language));
+    EXPECT_EQ(shown.details, std::vector<std::string>{c.why});
+    EXPECT_EQ(shown.icon, MessageIcon::Error);
+    EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
   }
 }

@@ -38,6 +38,12 @@ TEST(StringTable, EveryMessageInBothLanguages) {
   // The command line's own texts.
   for (uint32_t number = 200; number <= 227; ++number)
     used.insert(number);
+  // Why the image reader refused a file.
+  for (uint32_t number = 250; number <= 254; ++number)
+    used.insert(number);
+  // How a file the command line verified differs from the image's.
+  for (uint32_t number = 260; number <= 265; ++number)
+    used.insert(number);
   std::set<uint32_t> present;
   uint32_t previous = 0;
   for (const StringTableEntry& entry : StringTable::entries()) {

@@ -71,6 +71,9 @@ TEST(WizardEndToEnd, NewKeyFromAnImageThenASecondImageAdded) {
   const std::string copying = format.text(Control::Status);
   EXPECT_EQ(format.at(Control::Status).textsSet,
             (std::vector<std::string>{"", "Formatting USB Key...", "Make USB Key Bootable...", copying}));
+  // The host is told each step as its name shows, not left to compare texts.
+  EXPECT_EQ(m.host().steps,
+            (std::vector<CreationStep>{CreationStep::Formatting, CreationStep::MakingBootable, CreationStep::Copying}));
   EXPECT_EQ(format.at(Control::Animation).clipResource, Resource::CopyClip);
   EXPECT_EQ(format.at(Control::Animation).clip, TestSupport::MemoryControls::Clip::None);
 
@@ -127,6 +130,7 @@ TEST(WizardEndToEnd, NewKeyFromAnImageThenASecondImageAdded) {
   EXPECT_TRUE(m.host().messages().empty());
   EXPECT_FALSE(m.host().page(Page::FormatCopy).at(Control::Warning).visible);
   EXPECT_EQ(m.host().page(Page::FormatCopy).at(Control::Status).textsSet, (std::vector<std::string>{"", copying}));
+  EXPECT_EQ(m.host().steps, std::vector<CreationStep>{CreationStep::Copying});
   // Neither formatted again nor given its boot loader again.
   EXPECT_EQ(m.system.format.calls.size(), 1u);
   EXPECT_EQ(m.system.programs.launches.size(), 1u);
@@ -179,6 +183,8 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
     std::function<void(Machine&)> prepare;
     std::vector<std::string> messages;
     std::vector<int> systemErrors;
+    // Beneath the one message.
+    std::vector<std::string> details = {};
   } cases[] = {
       {"format failed",
        [](Machine& m) {
@@ -187,6 +193,14 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
        {"An error occurred while trying to format the USB key."},
        {}},
       {"installer exited with 1", [](Machine& m) { m.system.programs.outcome.exitCode = 1; }, {interrupted}, {}},
+      {"installer exited with 1 and said why",
+       [](Machine& m) {
+         m.system.programs.outcome.exitCode = 1;
+         m.system.programs.outcome.output = "syslinux.exe: E: the disk has no PC partition table\n";
+       },
+       {interrupted},
+       {},
+       {"syslinux.exe: E: the disk has no PC partition table"}},
       {"installer missing",
        [](Machine& m) {
          m.system.programs.starts = false;
@@ -203,8 +217,10 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
     EXPECT_EQ(m.host().ended, -1);
     EXPECT_EQ(m.host().messageTexts(), c.messages);
     EXPECT_EQ(m.host().systemErrors, c.systemErrors);
-    for (const TestSupport::ShownMessage& shown : m.host().messages())
+    for (const TestSupport::ShownMessage& shown : m.host().messages()) {
       EXPECT_EQ(shown.icon, MessageIcon::Error);
+      EXPECT_EQ(shown.details, c.details);
+    }
     EXPECT_FALSE(m.host().closedWith);
     EXPECT_FALSE(fs::exists(m.key.host("/imgA")));
   }

@@ -39,6 +39,13 @@ enum class CliText : uint32_t {
   IsNeeded,         // the option
   VerifyNeedsImage,
   OnlyMakingCommandsTakeThat,
+  // How a file on the key differs from the image's, after Differs.
+  KeyFileNotOpened = 260, // the system's text
+  KeyFileNotRead,         // the system's text
+  ImageFileNotRead,
+  ByteDiffers,    // the byte
+  KeyFileShorter, // the key's bytes, the image's bytes
+  KeyFileLonger,  // the image's bytes
 };
 
 // A printf format where the text carries values; each text says which.

@@ -4,7 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/system_error.h"
-#include "ui/cli/key_verification.h"
+#include "transfer/key_verification.h"
 #include "ui/cli/message_answers.h"
 #include "wizard/thread_worker.h"
 
@@ -52,10 +52,8 @@ PageMemory& CliWizardHost::page(int32_t templateNumber) {
       // The status line names each step of the creation: it is the step of
       // the progress shown.
       memory->textChanged = [this](int32_t control, const std::string& text) {
-        if (control == Control::Status && !text.empty()) {
+        if (control == Control::Status && !text.empty())
           session_.progress.step(text);
-          copying_ = text == sheet_->Text(Text::Copying);
-        }
       };
     }
   }
@@ -78,12 +76,41 @@ void CliWizardHost::postCloseRequest() {
   posted_.push_back([this] { sheet_->RequestClose(); });
 }
 
+namespace {
+
+std::string asLine(std::string text) {
+  if (text.empty() || text.back() != '\n')
+    text += "\n";
+  return text;
+}
+
+std::string differenceText(const CliSession& session, const VerificationOutcome& outcome) {
+  using Difference = VerificationOutcome::Difference;
+  const auto number = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+  switch (outcome.difference) {
+  case Difference::KeyFileNotOpened:
+    return session.text(CliText::KeyFileNotOpened, Platform::systemErrorText(outcome.systemError).c_str());
+  case Difference::KeyFileNotRead:
+    return session.text(CliText::KeyFileNotRead, Platform::systemErrorText(outcome.systemError).c_str());
+  case Difference::ImageFileNotRead:
+    return session.text(CliText::ImageFileNotRead);
+  case Difference::ByteDiffers:
+    return session.text(CliText::ByteDiffers, number(outcome.byte));
+  case Difference::KeyFileShorter:
+    return session.text(CliText::KeyFileShorter, number(outcome.keyBytes), number(outcome.imageBytes));
+  case Difference::KeyFileLonger:
+    return session.text(CliText::KeyFileLonger, number(outcome.imageBytes));
+  case Difference::None:
+    break;
+  }
+  return std::string();
+}
+
+} // namespace
+
 MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                                          const char* caption) {
-  std::string shown = caption ? std::string(caption) + ": " + text : text;
-  if (shown.empty() || shown.back() != '\n')
-    shown += "\n";
-  session_.progress.line(shown);
+  session_.progress.line(asLine(caption ? std::string(caption) + ": " + text : text));
   if (buttons == MessageButtons::Ok)
     return MessageAnswer::Ok;
   const unsigned seconds = static_cast<unsigned>(session_.questionWait.count() / 1000);
@@ -94,6 +121,14 @@ MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, M
       session_.questionWait);
   interruptsSeen_ = Platform::interruptsCaught();
   return answer;
+}
+
+void CliWizardHost::showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                                           MessageIcon) {
+  std::string shown = asLine(text);
+  for (const std::string& detail : details)
+    shown += asLine(detail);
+  session_.progress.line(shown);
 }
 
 void CliWizardHost::showSystemMessage(int systemError) {
@@ -120,6 +155,8 @@ bool CliWizardHost::startReadmeViewer(const std::string&, int& systemError) {
   return false;
 }
 
+void CliWizardHost::creationStepBegan(CreationStep step) { copying_ = step == CreationStep::Copying; }
+
 void CliWizardHost::transferProgress(const TransferProgress& progress) {
   if (copying_ && progress.kind != TransferProgress::Kind::Nothing)
     session_.progress.bytes(progress.bytesDone, progress.bytesTotal);
@@ -142,7 +179,8 @@ bool CliWizardHost::imageExtracted(SourceMedia& source, const std::string& root)
   const VerificationOutcome outcome =
       verifyExtraction(image, root, [this](uint64_t done, uint64_t total) { session_.progress.bytes(done, total); });
   if (!outcome.same) {
-    session_.progress.line(session_.text(CliText::Differs, outcome.differingFile.c_str(), outcome.why.c_str()));
+    session_.progress.line(session_.text(CliText::Differs, outcome.differingFile.c_str(),
+                                         differenceText(session_, outcome).c_str()));
     return false;
   }
   const double seconds = ProgressReport::steadySeconds() - started;

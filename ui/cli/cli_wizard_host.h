@@ -39,6 +39,8 @@ public:
   void postCloseRequest() override;
   MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const char* caption) override;
+  void showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                              MessageIcon icon) override;
   void showSystemMessage(int systemError) override;
   void setBusyCursor(bool) override {}
   bool dispatchOnePendingMessage() override;
@@ -46,6 +48,7 @@ public:
   bool browseForFile(const FileBrowserRequest&, std::string&) override { return false; }
   bool startReadmeViewer(const std::string& path, int& systemError) override;
   Common::IsoImage openImage(const std::string& path) override;
+  void creationStepBegan(CreationStep step) override;
   void transferProgress(const TransferProgress& progress) override;
   bool imageExtracted(SourceMedia& source, const std::string& root) override;
 

@@ -1,9 +1,9 @@
 #include "ui/cli/drive_listing.h"
 
 #include "platform/drive_table.h"
-#include "platform/key_policy.h"
 #include "platform/volumes.h"
 #include "ui/cli/cli_wizard_host.h"
+#include "wizard/usable_keys.h"
 
 namespace {
 
@@ -22,23 +22,21 @@ std::string labelOf(char letter) {
 
 } // namespace
 
+std::string keyListing(CliSession& session, TargetKey& key) {
+  std::string lines;
+  for (const UsableKey& usable : UsableKeys(key))
+    lines += session.text(CliText::ListKey, usable.letter, static_cast<unsigned>(usable.sizeMB),
+                          labelOf(usable.letter).c_str(), deviceOf(usable.letter).c_str());
+  key.Close();
+  return lines;
+}
+
 int listDrives(CliSession& session, const WizardServices& services) {
   CliWizardHost host(session);
   CWizard97 sheet(host, services);
   host.attach(sheet);
-  TargetKey& key = sheet.targetKey;
-  key.FindKeys();
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    if (!key.isUsbKey[letter - 'A'])
-      continue;
-    key.Open(letter);
-    const uint32_t size = key.SizeMB();
-    if (!Platform::isKeySizeMB(size))
-      continue;
-    session.console.out(session.text(CliText::ListKey, letter, static_cast<unsigned>(size), labelOf(letter).c_str(),
-                                     deviceOf(letter).c_str()));
-  }
-  key.Close();
+  sheet.targetKey.FindKeys();
+  session.console.out(keyListing(session, sheet.targetKey));
   SourceMedia& source = sheet.source;
   source.FindDrives();
   for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -6,4 +6,8 @@
 #include "ui/cli/cli_session.h"
 #include "wizard/wizard97.h"
 
+// One line for each key the page offers, from the key's last scan, in the
+// form `list` prints; the key is closed afterwards.
+std::string keyListing(CliSession& session, TargetKey& key);
+
 int listDrives(CliSession& session, const WizardServices& services);

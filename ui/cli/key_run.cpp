@@ -1,6 +1,7 @@
 #include "ui/cli/key_run.h"
 
 #include "ui/cli/cli_wizard_host.h"
+#include "ui/cli/drive_listing.h"
 
 namespace {
 
@@ -67,10 +68,12 @@ bool makeKey(CliSession& session, const WizardServices& services, char keyLetter
     session.progress.line(session.text(CliText::NoSuchDrive, session.options.sourceDrive()));
     return false;
   }
-  // A key the page does not offer leaves its list without a selection, and
-  // the page says so in its own words.
-  if (!select.selectStartingWith(Control::KeyList, std::string(1, keyLetter) + ":"))
-    session.progress.line(session.text(CliText::NoSuchKey, keyLetter));
+  // A key the page does not offer: the page's own message would speak of a
+  // button to press, so the keys that can be used are named instead.
+  if (!select.selectStartingWith(Control::KeyList, std::string(1, keyLetter) + ":")) {
+    session.progress.line(session.text(CliText::NoSuchKey, keyLetter) + keyListing(session, sheet.targetKey));
+    return false;
+  }
   host.act([&] { sheet.PressNext(); });
   if (!on(Page::FormatCopy))
     return false;

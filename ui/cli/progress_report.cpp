@@ -1,5 +1,6 @@
 #include "ui/cli/progress_report.h"
 
+#include "transfer/transfer_progress.h"
 #include "ui/cli/cli_texts.h"
 
 namespace {
@@ -46,7 +47,7 @@ void ProgressReport::bytes(uint64_t done, uint64_t total) {
   std::lock_guard<std::mutex> hold(mutex_);
   if (stopped_)
     return;
-  const unsigned percent = total ? static_cast<unsigned>(done >= total ? 100 : done * 100 / total) : 0;
+  const unsigned percent = progressPermille(done, total) / 10;
   if (inPlace_) {
     const std::string text = describe(done, total, percent);
     // Spaces wipe what is left of a longer line drawn before.

@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -292,10 +293,25 @@ void QtWizardHost::postCloseRequest() {
 
 MessageAnswer QtWizardHost::showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                                         const char* caption) {
+  return showBox(text, {}, icon, buttons, caption);
+}
+
+void QtWizardHost::showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                                          MessageIcon icon) {
+  showBox(text, details, icon, MessageButtons::Ok, nullptr);
+}
+
+MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<std::string>& details,
+                                    MessageIcon icon, MessageButtons buttons, const char* caption) {
   MessageAnswer answer = MessageAnswer::Ok;
   requests_.run([&] {
     QMessageBox box(boxIcon(icon), caption ? QString::fromUtf8(caption) : messageCaption(), fromUtf8(text),
                     QMessageBox::NoButton, window_->isVisible() ? window_.get() : nullptr);
+    QStringList lines;
+    for (const std::string& detail : details)
+      lines << fromUtf8(detail);
+    // Beneath the message, in the box's smaller print.
+    box.setInformativeText(lines.join(QLatin1Char('\n')));
     if (buttons == MessageButtons::YesNoCancel) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Yes);
@@ -382,8 +398,7 @@ bool QtWizardHost::startReadmeViewer(const std::string& path, int& systemError) 
 void QtWizardHost::transferProgress(const TransferProgress& reported) {
   if (reported.kind == TransferProgress::Kind::Nothing || reported.bytesTotal == 0)
     return;
-  const uint64_t done = std::min(reported.bytesDone, reported.bytesTotal);
-  progress_->setValue(static_cast<int>(done * 1000 / reported.bytesTotal));
+  progress_->setValue(static_cast<int>(reported.permille()));
   progress_->show();
 }
 

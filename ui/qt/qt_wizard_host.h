@@ -84,6 +84,8 @@ public:
   void postCloseRequest() override;
   MessageAnswer showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                             const char* caption = nullptr) override;
+  void showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
+                              MessageIcon icon) override;
   void showSystemMessage(int systemError) override;
   void setBusyCursor(bool busy) override;
   bool dispatchOnePendingMessage() override;
@@ -98,6 +100,8 @@ protected:
 
 private:
   class Window;
+  MessageAnswer showBox(const std::string& text, const std::vector<std::string>& details, MessageIcon icon,
+                        MessageButtons buttons, const char* caption);
   void act(const std::function<void()>& action);
   QtPage& pageOf(int32_t templateNumber);
   void placeProgressBar(QtPage& page);

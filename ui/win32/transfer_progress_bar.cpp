@@ -10,15 +10,8 @@ namespace Win32Host {
 
 namespace {
 
+// The bar's range: the thousandths the transfer reports.
 constexpr int Steps = 1000;
-
-int permille(const TransferProgress& progress) {
-  if (progress.bytesTotal == 0)
-    return 0;
-  // A CD/DVD's script may write more than the disc holds: the bar stays full.
-  const uint64_t done = progress.bytesDone < progress.bytesTotal ? progress.bytesDone : progress.bytesTotal;
-  return static_cast<int>(done * Steps / progress.bytesTotal);
-}
 
 } // namespace
 
@@ -45,7 +38,7 @@ TransferProgressBar::TransferProgressBar(HWND page, int under) {
 
 std::string TransferProgressBar::Figures(const TransferProgress& progress, double seconds) {
   char line[128];
-  const int percent = permille(progress) / 10;
+  const int percent = static_cast<int>(progress.permille() / 10);
   if (progress.kind != TransferProgress::Kind::Image) {
     std::snprintf(line, sizeof line, "%d %%", percent);
     return line;
@@ -67,7 +60,7 @@ void TransferProgressBar::Show(const TransferProgress& progress) {
     start_ = now;
   }
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(permille(progress)), 0);
+  SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(progress.permille()), 0);
   SetWindowTextW(figures_, toWide(Figures(progress, seconds)).c_str());
 }
 

@@ -345,6 +345,23 @@ TEST(IsoImage, MalformedImagesFailToOpenAndSayWhy) {
     EXPECT_FALSE(image.valid());
     EXPECT_EQ(image.reason(), reason);
     EXPECT_EQ(image.failure(), "the file is damaged or not an ISO 9660 image: " + reason);
+    // What a person is told: no image, the block size and the version by
+    // name, any other rule as damage where the structure named in the
+    // reason begins.
+    const Common::IsoRefusal refusal = image.refusal();
+    if (c.what == std::string("block size 512")) {
+      EXPECT_EQ(refusal.kind, Common::IsoRefusal::Kind::UnsupportedBlockSize);
+      EXPECT_EQ(refusal.value, 512u);
+    } else if (c.what == std::string("descriptor version 3")) {
+      EXPECT_EQ(refusal.kind, Common::IsoRefusal::Kind::UnsupportedVersion);
+    } else if (c.what == std::string("no CD001")) {
+      EXPECT_EQ(refusal.kind, Common::IsoRefusal::Kind::NotAnImage);
+    } else {
+      EXPECT_EQ(refusal.kind, Common::IsoRefusal::Kind::Damaged);
+      const std::size_t at = reason.find(" at byte ");
+      ASSERT_NE(at, std::string::npos) << reason;
+      EXPECT_EQ(refusal.value, std::stoull(reason.substr(at + 9))) << reason;
+    }
     EXPECT_EQ(image.find("usb/usbcreator.xml"), nullptr);
     EXPECT_FALSE(image.isFile("usb/usbcreator.xml"));
     EXPECT_TRUE(image.listFiles("").empty());
@@ -425,6 +442,7 @@ TEST(IsoImage, FilesThatDoNotOpen) {
   EXPECT_FALSE(Platform::systemErrorText(2).empty());
   // The system's error is the whole story: no reason of the reader's.
   EXPECT_EQ(missing.reason(), "");
+  EXPECT_EQ(missing.refusal().kind, Common::IsoRefusal::Kind::None);
   EXPECT_EQ(missing.failure(), "error 2: " + Platform::systemErrorText(2));
   EXPECT_EQ(missing.find(""), nullptr);
   EXPECT_TRUE(missing.listDirectories("").empty());
@@ -433,10 +451,13 @@ TEST(IsoImage, FilesThatDoNotOpen) {
   EXPECT_FALSE(small.valid());
   EXPECT_EQ(Platform::lastSystemError(), 0);
   EXPECT_EQ(small.reason(), "the file is 2097152 bytes or smaller, too small for an image");
+  EXPECT_EQ(small.refusal().kind, Common::IsoRefusal::Kind::TooSmall);
+  EXPECT_EQ(small.refusal().value, 0x200000u);
 
   IsoImage zeros(dir.write("zeros.iso", std::string(0x200001, '\0')).string().c_str());
   EXPECT_FALSE(zeros.valid());
   EXPECT_EQ(zeros.reason(), "volume descriptor at byte 32768 is not marked CD001");
+  EXPECT_EQ(zeros.refusal().kind, Common::IsoRefusal::Kind::NotAnImage);
 }
 
 TEST(IsoImage, CopiesShareTheReader) {

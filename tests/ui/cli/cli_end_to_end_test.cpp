@@ -2,6 +2,7 @@
 // a real directory, the format and the boot-loader installer stood in for.
 // Each run goes through the wizard's pages exactly as a person would.
 #include "tests/support/iso_builder.h"
+#include "platform/program_runner.h"
 #include "tests/ui/cli/cli_bench.h"
 #include "ui/cli/cli_texts.h"
 #include "wizard/string_table.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -103,6 +105,43 @@ TEST(CliEndToEnd, CreateThenAddAsTheWizardMakesThem) {
   EXPECT_EQ(TestSupport::readWholeFile(m.key.host("/syslinux.cfg")),
             shippedMenu + alphaEntry + alphaDefault + betaEntry);
 }
+
+#ifndef _WIN32
+// The installer's complaints, four without line ends as the system's own
+// installer writes them on a loop device, run through the system's program
+// runner: kept from the terminal while the key is made, shown a line each
+// under the failure when it is not.
+TEST(CliEndToEnd, TheInstallersOutputShowsOnlyWithItsFailure) {
+  const std::string complaint = "Could not get geometry of device (Inappropriate ioctl for device)";
+  setenv("TARNWICK_STAND_IN_OUTPUT", (complaint + complaint + complaint + complaint).c_str(), 1);
+  for (int exitCode : {0, 1}) {
+    Machine m;
+    m.system.programs.run = [](const Platform::ProgramLaunch& launch, Platform::ProgramOutcome& outcome) {
+      Platform::ProgramLaunch standIn = launch;
+      standIn.commandLine.replace(0, standIn.commandLine.find(' '), TARNWICK_SYSLINUX_STAND_IN);
+      return Platform::systemProgramRunner().runAndWait(standIn, outcome);
+    };
+    setenv("TARNWICK_STAND_IN_EXIT", std::to_string(exitCode).c_str(), 1);
+    RecordingConsole console;
+    testing::internal::CaptureStderr();
+    const int exited = CliBench::run(m, console, create(m, "transfer_alpha.iso"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << exitCode;
+    const std::string said = console.errors();
+    if (exitCode == 0) {
+      EXPECT_EQ(exited, 0) << said;
+      EXPECT_EQ(said.find("Could not"), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(exited, -1) << said;
+      std::string report = message(Text::CopyInterrupted) + "\n";
+      for (int i = 0; i < 4; ++i)
+        report += complaint + "\n";
+      EXPECT_NE(said.find("Make USB Key Bootable...\n" + report), std::string::npos) << said;
+    }
+  }
+  unsetenv("TARNWICK_STAND_IN_OUTPUT");
+  unsetenv("TARNWICK_STAND_IN_EXIT");
+}
+#endif
 
 TEST(CliEndToEnd, VerificationPassesOnAFaithfulKey) {
   Machine m;

@@ -146,4 +146,40 @@ TEST(CliRules, ListShowsWhatTheSelectMediaPageOffers) {
 #endif
 }
 
+// A letter the page does not offer: our line, then the keys that can be
+// used, as list shows them; never the page's message about its button.
+TEST(CliRules, AKeyThatIsNotOfferedNamesTheKeysThatAre) {
+  Machine m;
+  m.key.write("/old.txt", "kept");
+  ASSERT_NE(m.keyLetter, 'Q');
+  RecordingConsole console;
+  std::vector<std::string> arguments = create(m, {"--accept-licence", "--yes"});
+  arguments[4] = "Q:";
+  EXPECT_EQ(CliBench::run(m, console, arguments), -1);
+  const std::string ourLine = formatText(cliText(CliText::NoSuchKey, UiLanguage::English), 'Q');
+  const std::string keyLine = CliBench::keyArgument(m) + "\tUSB key\t7680 MB\t";
+  const std::string errors = console.errors();
+  const std::size_t at = errors.find(ourLine);
+  ASSERT_NE(at, std::string::npos) << errors;
+  EXPECT_EQ(errors.find(keyLine, at), at + ourLine.size()) << errors;
+  EXPECT_EQ(errors.find(StringTable::text(Text::NoKey, UiLanguage::English)), std::string::npos) << errors;
+  EXPECT_EQ(console.output(), formatText(cliText(CliText::KeyNotMade, UiLanguage::English), 'Q'));
+  expectKeyUntouched(m);
+}
+
+// An image the reader refuses: the page's message, then the reader's reason
+// as a line of its own.
+TEST(CliRules, ARefusedImageGivesItsReasonOnTheNextLine) {
+  Machine m;
+  m.key.write("/old.txt", "kept");
+  RecordingConsole console;
+  std::vector<std::string> arguments = create(m, {"--accept-licence", "--yes"});
+  arguments[2] = TestSupport::fixturePath("wizard_small.iso");
+  EXPECT_EQ(CliBench::run(m, console, arguments), -1);
+  const std::string expected = std::string(StringTable::text(Text::ImageDamaged, UiLanguage::English)) +
+                               "\nThe file is 2097152 bytes or smaller, too small to be a CD/DVD image.\n";
+  EXPECT_NE(console.errors().find(expected), std::string::npos) << console.errors();
+  expectKeyUntouched(m);
+}
+
 } // namespace

@@ -57,7 +57,7 @@ Answerer::~Answerer() { delete watch_; }
 
 void Answerer::answer(QWidget* modal) {
   if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-    SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}};
+    SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, box->informativeText()};
     for (QAbstractButton* button : box->buttons())
       seen.buttons << button->text();
     boxes.push_back(seen);

@@ -54,6 +54,7 @@ struct SeenBox {
   QString text;
   QMessageBox::Icon icon;
   QStringList buttons; // the buttons' texts
+  QString details;     // beneath the text
 };
 
 // Answers the modal boxes the window opens while the test acts: message

@@ -427,6 +427,22 @@ TEST_F(QtWizard, ReadmeViewerThatDoesNotStart) {
   EXPECT_EQ(host->closedWith(), 0);
 }
 
+// An image the reader refuses: its message, and beneath it why.
+TEST_F(QtWizard, ARefusedImageSaysWhyBeneathItsMessage) {
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  click(control(Control::FileSource));
+  QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("wizard_small.iso")));
+  answers.boxes.clear();
+  click(&host->nextButton());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(answers.boxes[0].text,
+            "An error occurred trying to read the ISO file. The file maybe damaged or not an ISO file.");
+  EXPECT_EQ(answers.boxes[0].details, "The file is 2097152 bytes or smaller, too small to be a CD/DVD image.");
+  EXPECT_EQ(sheet->CurrentPage(), Page::SelectMedia);
+}
+
 // Without its licence file the program says which file and closes with 0.
 TEST_F(QtWizard, MissingLicenceIsNamedAndTheWizardCloses) {
   fs::remove(m.programDirectory.path() / "eula.en");

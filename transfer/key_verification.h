@@ -10,10 +10,25 @@
 #include "common/iso/iso_image.h"
 
 struct VerificationOutcome {
+  // Why a file is not the image's; the host has the words for each.
+  enum class Difference : uint8_t {
+    None,
+    KeyFileNotOpened,   // systemError says why
+    KeyFileNotRead,     // systemError says why
+    ImageFileNotRead,
+    ByteDiffers,        // at `byte`
+    KeyFileShorter,     // the key's file has `keyBytes`, the image's `imageBytes`
+    KeyFileLonger,      // than the image's `imageBytes`
+  };
+
   bool same = true;
-  // The first file that differs, as the key's path, and why.
+  // The first file that differs, as the key's path, and how.
   std::string differingFile;
-  std::string why;
+  Difference difference = Difference::None;
+  int systemError = 0;
+  uint64_t byte = 0;
+  uint64_t keyBytes = 0;
+  uint64_t imageBytes = 0;
   uint64_t files = 0;
   uint64_t bytes = 0;
 };

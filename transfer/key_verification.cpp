@@ -1,4 +1,4 @@
-#include "ui/cli/key_verification.h"
+#include "transfer/key_verification.h"
 
 #include <vector>
 
@@ -29,20 +29,27 @@ std::vector<ImageFile> filesOf(const Common::IsoImage& image, uint64_t& total) {
   return files;
 }
 
-// Compares one file. False with the reason when it differs or cannot be read.
+using Difference = VerificationOutcome::Difference;
+
+// The outcome's difference, with what the system said where it refused.
+bool differs(VerificationOutcome& outcome, Difference difference) {
+  outcome.difference = difference;
+  if (difference == Difference::KeyFileNotOpened || difference == Difference::KeyFileNotRead)
+    outcome.systemError = Platform::lastSystemError();
+  return false;
+}
+
+// Compares one file. False with the difference in `outcome` when it differs
+// or cannot be read.
 bool sameFile(Common::IsoImage& image, const ImageFile& file, const std::string& keyPath, uint64_t& compared,
-              const std::function<void(uint64_t)>& advanced, std::string& why) {
+              const std::function<void(uint64_t)>& advanced, VerificationOutcome& outcome) {
   Platform::UncachedFile onKey;
-  if (!onKey.open(keyPath)) {
-    why = "cannot be opened: " + Platform::systemErrorText(Platform::lastSystemError());
-    return false;
-  }
+  if (!onKey.open(keyPath))
+    return differs(outcome, Difference::KeyFileNotOpened);
   Common::string chunk;
   bool more = false;
-  if (!image.beginRead(Common::string(file.path.c_str()), chunk, more)) {
-    why = "cannot be read from the image";
-    return false;
-  }
+  if (!image.beginRead(Common::string(file.path.c_str()), chunk, more))
+    return differs(outcome, Difference::ImageFileNotRead);
   std::string expected(chunk.c_str(), chunk.length());
   std::string found;
   uint64_t offset = 0;
@@ -50,22 +57,20 @@ bool sameFile(Common::IsoImage& image, const ImageFile& file, const std::string&
   for (;;) {
     while (found.size() < expected.size() && !keyEnded) {
       const int64_t got = onKey.read(found, ReadSize);
-      if (got < 0) {
-        why = "cannot be read: " + Platform::systemErrorText(Platform::lastSystemError());
-        return false;
-      }
+      if (got < 0)
+        return differs(outcome, Difference::KeyFileNotRead);
       keyEnded = got == 0;
     }
     const std::size_t common = expected.size() < found.size() ? expected.size() : found.size();
     for (std::size_t i = 0; i < common; ++i)
       if (expected[i] != found[i]) {
-        why = "byte " + std::to_string(offset + i) + " differs";
-        return false;
+        outcome.byte = offset + i;
+        return differs(outcome, Difference::ByteDiffers);
       }
     if (common < expected.size()) {
-      why = "the key's file is " + std::to_string(offset + found.size()) + " bytes, the image's " +
-            std::to_string(file.size);
-      return false;
+      outcome.keyBytes = offset + found.size();
+      outcome.imageBytes = file.size;
+      return differs(outcome, Difference::KeyFileShorter);
     }
     expected.erase(0, common);
     found.erase(0, common);
@@ -76,23 +81,18 @@ bool sameFile(Common::IsoImage& image, const ImageFile& file, const std::string&
       break;
     chunk = Common::string();
     more = image.readNextChunk(chunk);
-    if (chunk.length() == 0 && more) {
-      why = "cannot be read from the image";
-      return false;
-    }
+    if (chunk.length() == 0 && more)
+      return differs(outcome, Difference::ImageFileNotRead);
     expected.append(chunk.c_str(), chunk.length());
   }
   // Whatever the key holds beyond the image's file is a difference too.
   if (found.empty() && !keyEnded) {
-    const int64_t got = onKey.read(found, ReadSize);
-    if (got < 0) {
-      why = "cannot be read: " + Platform::systemErrorText(Platform::lastSystemError());
-      return false;
-    }
+    if (onKey.read(found, ReadSize) < 0)
+      return differs(outcome, Difference::KeyFileNotRead);
   }
   if (!found.empty()) {
-    why = "the key's file is longer than the image's " + std::to_string(file.size) + " bytes";
-    return false;
+    outcome.imageBytes = file.size;
+    return differs(outcome, Difference::KeyFileLonger);
   }
   return true;
 }
@@ -113,7 +113,7 @@ VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string&
   for (const ImageFile& file : files) {
     const std::string keyPath = root + file.path;
     const uint64_t before = compared;
-    if (!sameFile(image, file, keyPath, compared, advanced, outcome.why)) {
+    if (!sameFile(image, file, keyPath, compared, advanced, outcome)) {
       outcome.same = false;
       outcome.differingFile = keyPath;
       return outcome;

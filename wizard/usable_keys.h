@@ -1,0 +1,18 @@
+#pragma once
+// The USB keys a key can be made on, from the key's last scan: those whose
+// disk size lies in the select-media page's range. The page's list and the
+// command line's listing both come from here, so they never disagree.
+
+#include <cstdint>
+#include <vector>
+
+class TargetKey;
+
+struct UsableKey {
+  char letter;
+  uint32_t sizeMB;
+};
+
+// In letter order. Opens each key found to measure it; the last one opened
+// stays selected.
+std::vector<UsableKey> UsableKeys(TargetKey& key);
