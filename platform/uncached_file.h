@@ -12,7 +12,7 @@ namespace Platform {
 
 class UncachedFile {
 public:
-  UncachedFile() = default;
+  UncachedFile();
   ~UncachedFile();
   UncachedFile(const UncachedFile&) = delete;
   UncachedFile& operator=(const UncachedFile&) = delete;

@@ -7,8 +7,9 @@
 
 namespace Platform {
 
+// The arguments are passed again on each try, so none is moved from.
 template <class Result, class Call, class... Args>
-auto retryOnInterrupt(const Result& failed, const Call& call, const Args&... args) -> decltype(call(args...)) {
+auto retryOnInterrupt(const Result& failed, const Call& call, Args&&... args) -> decltype(call(args...)) {
   decltype(call(args...)) result;
   do {
     // Some calls leave errno alone on success; a stale EINTR must not loop.

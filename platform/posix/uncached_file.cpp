@@ -14,6 +14,7 @@ struct UncachedFile::State {
   off_t position;
 };
 
+UncachedFile::UncachedFile() = default;
 UncachedFile::~UncachedFile() { close(); }
 
 bool UncachedFile::open(const std::string& path) {

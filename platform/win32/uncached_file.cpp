@@ -20,6 +20,7 @@ struct UncachedFile::State {
   void* buffer;
 };
 
+UncachedFile::UncachedFile() = default;
 UncachedFile::~UncachedFile() { close(); }
 
 bool UncachedFile::open(const std::string& path) {
