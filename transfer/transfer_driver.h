@@ -52,6 +52,8 @@ private:
   void RunCommands(const std::string& imageRoot);
   // Shows message 177 and ends the process.
   [[noreturn]] void Interrupted();
+  // A volume could not be measured: the system's reason, then message 177.
+  [[noreturn]] void Unmeasured(int systemError);
 
   SourceMedia& source_;
   TransferHost& host_;
