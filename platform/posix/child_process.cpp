@@ -1,5 +1,7 @@
 #include "platform/posix/child_process.h"
 
+#include "platform/posix/retry_on_interrupt.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -64,16 +66,19 @@ std::vector<std::string> pathDirectories() {
 
 } // namespace
 
-bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
-  outcome = ChildOutcome();
+bool startChild(const std::vector<std::string>& arguments, const ChildOptions& options, int& processId,
+                int& startError) {
+  processId = 0;
+  startError = 0;
   if (arguments.empty()) {
-    outcome.startError = EINVAL;
+    startError = EINVAL;
     errno = EINVAL;
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!options.inheritInput)
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (options.quietOutput)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (options.quietErrors)
@@ -83,6 +88,8 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   posix_spawnattr_init(&attributes);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
   if (options.ownProcessGroup) {
+    // Made before the program runs, so the group exists before anyone may
+    // signal it.
     flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes, 0);
   }
@@ -102,23 +109,33 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   std::vector<char*> argv = pointers(argumentTexts);
   std::vector<char*> envp = pointers(environmentTexts);
   pid_t child = 0;
+  // The system reports a program that could not be executed here, not
+  // through the child's exit.
   int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    outcome.startError = error;
+    startError = error;
     errno = error;
     return false;
   }
+  processId = static_cast<int>(child);
+  return true;
+}
+
+void waitForChild(int processId, ChildOutcome& outcome) {
   int status = 0;
-  pid_t waited;
-  do
-    waited = waitpid(child, &status, 0);
-  while (waited < 0 && errno == EINTR);
-  if (waited == child && WIFEXITED(status)) {
-    outcome.exited = true;
-    outcome.exitCode = WEXITSTATUS(status);
-  }
+  const pid_t waited = retryOnInterrupt(-1, ::waitpid, static_cast<pid_t>(processId), &status, 0);
+  outcome.exited = waited == processId && WIFEXITED(status);
+  outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : 0;
+}
+
+bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
+  outcome = ChildOutcome();
+  int processId = 0;
+  if (!startChild(arguments, options, processId, outcome.startError))
+    return false;
+  waitForChild(processId, outcome);
   return true;
 }
 

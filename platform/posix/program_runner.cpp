@@ -59,11 +59,13 @@ public:
     ChildOptions options;
     options.ownProcessGroup = true;
     options.environment.push_back("TARNWICK_DRIVE_TABLE=" + driveTableLocation());
-    ChildOutcome child;
-    if (!runChild(arguments, options, child)) {
-      outcome.startError = child.startError;
+    int processId = 0;
+    if (!startChild(arguments, options, processId, outcome.startError))
       return false;
-    }
+    if (launch.started)
+      launch.started(static_cast<uint32_t>(processId));
+    ChildOutcome child;
+    waitForChild(processId, child);
     outcome.exitCodeKnown = child.exited;
     outcome.exitCode = static_cast<uint32_t>(child.exitCode);
     return true;
