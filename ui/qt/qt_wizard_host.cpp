@@ -22,6 +22,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/key_drives.h"
+#include "platform/system_error.h"
 #include "wizard/language_codes.h"
 #include "wizard/string_table.h"
 
@@ -296,7 +297,7 @@ MessageAnswer QtWizardHost::showMessage(const std::string& text, MessageIcon ico
 
 void QtWizardHost::showSystemMessage(int systemError) {
   const char* caption = StringTable::text(Text::ErrorCaption, language_);
-  showMessage(std::strerror(systemError), MessageIcon::Information, MessageButtons::Ok, caption ? caption : "Error");
+  showMessage(Platform::systemErrorText(systemError), MessageIcon::Information, MessageButtons::Ok, caption ? caption : "Error");
 }
 
 void QtWizardHost::setBusyCursor(bool busy) {
