@@ -1,15 +1,14 @@
 #pragma once
-// The busy cursor for the length of a scope.
+// The busy cursor for the length of a scope, on any host that sets it: the
+// wizard's host or the key's.
 
-#include "wizard/wizard_host.h"
-
-class BusyCursor {
+template <class Host> class BusyCursor {
 public:
-  explicit BusyCursor(WizardHost& host) : host_(host) { host_.setBusyCursor(true); }
+  explicit BusyCursor(Host& host) : host_(host) { host_.setBusyCursor(true); }
   ~BusyCursor() { host_.setBusyCursor(false); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-  WizardHost& host_;
+  Host& host_;
 };

@@ -5,14 +5,8 @@
 #include "common/copy/copy_thread.h"
 #include "common/copy/filesystem.h"
 #include "platform/system_error.h"
+#include "transfer/transfer_messages.h"
 #include "transfer/filesystem_commands.h"
-
-namespace {
-
-constexpr uint32_t InterruptedMessage = 177;
-constexpr uint32_t CompletedMessage = 178;
-
-} // namespace
 
 TransferDriver::TransferDriver(SourceMedia& source, TransferHost& host, ScriptRunner& scripts, VolumeUsage& volumes)
     : source_(source), host_(host), scripts_(scripts), volumes_(volumes), kind_(TransferProgress::Kind::Nothing),
@@ -91,7 +85,7 @@ bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
     Unmeasured(Platform::lastSystemError());
   if (keyBytes < discBytes && discBytes - keyBytes >= CompletenessLimit)
     Interrupted();
-  host_.showMessage(CompletedMessage, TransferHost::Icon::Information);
+  host_.showMessage(TransferMessage::Completed, TransferHost::Icon::Information);
   return true;
 }
 
@@ -101,7 +95,7 @@ void TransferDriver::Unmeasured(int systemError) {
 }
 
 void TransferDriver::Interrupted() {
-  host_.showMessage(InterruptedMessage, TransferHost::Icon::Error);
+  host_.showMessage(TransferMessage::Interrupted, TransferHost::Icon::Error);
   host_.endProcess(-1);
 }
 

@@ -43,6 +43,8 @@ int CWizard97::IndexOf(int32_t templateNumber) const {
   return -1;
 }
 
+int32_t CWizard97::PageTemplate(int index) const { return pages_[index]->TemplateNumber(); }
+
 int32_t CWizard97::CurrentPage() const { return current_ < 0 ? 0 : pages_[current_]->TemplateNumber(); }
 
 void CWizard97::Show(int index) {
@@ -179,7 +181,7 @@ MessageAnswer CWizard97::MessageText(const std::string& text, MessageIcon icon, 
   return host_.showMessage(text, icon, buttons);
 }
 
-void CWizard97::KeyHostAdapter::showBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
+void CWizard97::KeyHostAdapter::setBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
 
 void CWizard97::KeyHostAdapter::showSystemMessage(int systemError) { sheet_.host_.showSystemMessage(systemError); }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "transfer/transfer_messages.h"
+
 namespace Page {
 constexpr int32_t Splash = 119;
 constexpr int32_t Licence = 173;
@@ -79,11 +81,13 @@ constexpr uint32_t Formatting = 157;
 constexpr uint32_t MakingBootable = 158;
 constexpr uint32_t ErrorCaption = 160;
 constexpr uint32_t StillCopying = 176;
-constexpr uint32_t CopyInterrupted = 177;
-constexpr uint32_t CopyCompleted = 178;
+constexpr uint32_t CopyInterrupted = TransferMessage::Interrupted;
+constexpr uint32_t CopyCompleted = TransferMessage::Completed;
 constexpr uint32_t FileTooLargeForKey = 179;
 } // namespace Text
 
 namespace Resource {
+constexpr int32_t HeaderBitmap = 129;
+constexpr int32_t SplashBitmap = 169;
 constexpr int32_t CopyClip = 170;
 } // namespace Resource
