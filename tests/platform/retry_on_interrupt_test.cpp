@@ -34,6 +34,10 @@ TEST(RetryOnInterrupt, OnlyAnInterruptedFailureIsMadeAgain) {
     SCOPED_TRACE(c.name);
     size_t calls = 0;
     auto call = [&](int step) {
+      if (step >= static_cast<int>(c.steps.size())) {
+        ADD_FAILURE() << "called again after the last step";
+        return 0;
+      }
       if (c.steps[step].error >= 0)
         errno = c.steps[step].error;
       return c.steps[step].result;
