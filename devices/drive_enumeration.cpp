@@ -43,10 +43,10 @@ std::string VolumeName(char letter) {
 
 int64_t UsedBytes(char letter) {
   uint64_t freeToCaller = 0, total = 0;
-  if (!Ascii::isLetter(letter))
-    return 0;
-  if (!Platform::diskFreeSpace(RootPath(letter).text, freeToCaller, total))
-    return 0;
+  // Anything but a letter is asked as a name no drive has, so that the
+  // failure carries the system's own reason rather than none.
+  if (!Platform::diskFreeSpace(RootPath(Ascii::isLetter(letter) ? letter : '?').text, freeToCaller, total))
+    return -1;
   return static_cast<int64_t>(total - freeToCaller);
 }
 

@@ -20,8 +20,9 @@ bool FindDrives(bool (&isOpticalDrive)[26]);
 std::string VolumeName(char letter);
 
 // Bytes in use on a drive's volume: its size less the bytes free to us (for a
-// CD/DVD, whose free bytes are 0, the size of the disc's volume); 0 when the
-// volume's space cannot be asked.
+// CD/DVD, whose free bytes are 0, the size of the disc's volume); -1, with the
+// system's error kept, when the volume's space cannot be asked (no medium, no
+// such drive). 0 is a measure: an empty volume.
 int64_t UsedBytes(char letter);
 
 } // namespace Devices

@@ -10,7 +10,7 @@ public:
   virtual ~KeyHost() = default;
 
   // The busy cursor, from the start of a slow step to its end.
-  virtual void showBusyCursor(bool busy) = 0;
+  virtual void setBusyCursor(bool busy) = 0;
   // A program could not be started: the system's text for `systemError` in
   // a message box without owner, captioned "Error" (string 160), with the
   // information icon.

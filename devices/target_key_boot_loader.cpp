@@ -1,17 +1,6 @@
 #include "devices/target_key.h"
 
-namespace {
-
-class BusyCursor {
-public:
-  explicit BusyCursor(Devices::KeyHost& host) : host_(host) { host_.showBusyCursor(true); }
-  ~BusyCursor() { host_.showBusyCursor(false); }
-
-private:
-  Devices::KeyHost& host_;
-};
-
-} // namespace
+#include "devices/busy_cursor.h"
 
 bool TargetKey::InstallBootLoader() {
   // Without a key the installer would be run on no drive at all.

@@ -23,8 +23,9 @@ class RawDevices {
 public:
   virtual ~RawDevices() = default;
 
-  // Opens an existing device for reading and writing, shared with other
-  // readers and writers; invalidDeviceHandle when it cannot be opened.
+  // Opens an existing device to read it (nothing here writes to a device),
+  // shared with other readers and writers; invalidDeviceHandle when it
+  // cannot be opened.
   virtual DeviceHandle open(const char* devicePath) = 0;
   virtual void close(DeviceHandle device) = 0;
   // The geometry of a physical disk; false when the disk does not say.

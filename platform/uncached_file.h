@@ -5,13 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace Platform {
 
 class UncachedFile {
 public:
-  UncachedFile() = default;
+  UncachedFile();
   ~UncachedFile();
   UncachedFile(const UncachedFile&) = delete;
   UncachedFile& operator=(const UncachedFile&) = delete;
@@ -27,7 +28,7 @@ public:
 
 private:
   struct State;
-  State* state_ = nullptr;
+  std::unique_ptr<State> state_;
 };
 
 } // namespace Platform

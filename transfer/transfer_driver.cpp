@@ -4,14 +4,9 @@
 
 #include "common/copy/copy_thread.h"
 #include "common/copy/filesystem.h"
+#include "platform/system_error.h"
+#include "transfer/transfer_messages.h"
 #include "transfer/filesystem_commands.h"
-
-namespace {
-
-constexpr uint32_t InterruptedMessage = 177;
-constexpr uint32_t CompletedMessage = 178;
-
-} // namespace
 
 TransferDriver::TransferDriver(SourceMedia& source, TransferHost& host, ScriptRunner& scripts, VolumeUsage& volumes)
     : source_(source), host_(host), scripts_(scripts), volumes_(volumes), kind_(TransferProgress::Kind::Nothing),
@@ -67,9 +62,16 @@ void TransferDriver::RunCommands(const std::string& imageRoot) {
 
 bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
   const char sourceLetter = source_.driveLetter;
+  // A disc or key that cannot be measured could never be judged: the
+  // comparison below would pass whatever the script left.
   const int64_t discBytes = volumes_.UsedBytes(sourceLetter);
+  if (discBytes < 0)
+    Unmeasured(Platform::lastSystemError());
   discBytes_ = discBytes;
-  keyBytesBefore_ = volumes_.UsedBytes(keyLetter);
+  const int64_t keyBytesBefore = volumes_.UsedBytes(keyLetter);
+  if (keyBytesBefore < 0)
+    Unmeasured(Platform::lastSystemError());
+  keyBytesBefore_ = keyBytesBefore;
   kind_ = TransferProgress::Kind::Drive;
 
   const std::string call =
@@ -97,14 +99,21 @@ bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
 
   // The script's exit code says nothing reliable; what it left on the key does.
   const int64_t keyBytes = volumes_.UsedBytes(keyLetter);
+  if (keyBytes < 0)
+    Unmeasured(Platform::lastSystemError());
   if (keyBytes < discBytes && discBytes - keyBytes >= CompletenessLimit)
     Interrupted();
-  host_.showMessage(CompletedMessage, TransferHost::Icon::Information);
+  host_.showMessage(TransferMessage::Completed, TransferHost::Icon::Information);
   return true;
 }
 
+void TransferDriver::Unmeasured(int systemError) {
+  host_.showSystemMessage(systemError);
+  Interrupted();
+}
+
 void TransferDriver::Interrupted() {
-  host_.showMessage(InterruptedMessage, TransferHost::Icon::Error);
+  host_.showMessage(TransferMessage::Interrupted, TransferHost::Icon::Error);
   host_.endProcess(-1);
 }
 

@@ -59,6 +59,8 @@ private:
   // Shows message 177 and ends the process.
   [[noreturn]] void Interrupted();
   bool Stopped() const { return extraction_.stop; }
+  // A volume could not be measured: the system's reason, then message 177.
+  [[noreturn]] void Unmeasured(int systemError);
 
   SourceMedia& source_;
   TransferHost& host_;

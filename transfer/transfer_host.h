@@ -17,8 +17,9 @@ public:
   virtual ~TransferHost() = default;
 
   virtual void showMessage(uint32_t number, Icon icon) = 0;
-  // A program could not be started: the system's text for the error in a box
-  // captioned "Error" (string 160), with the information icon.
+  // A program could not be started or a volume measured: the system's text
+  // for the error in a box captioned "Error" (string 160), with the
+  // information icon.
   virtual void showSystemMessage(int systemError) = 0;
   virtual void setBusyCursor(bool busy) = 0;
   // The image is on the key under `root` ("F:/" or "F:/img1/") and the

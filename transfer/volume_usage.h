@@ -8,7 +8,7 @@
 class VolumeUsage {
 public:
   virtual ~VolumeUsage() = default;
-  // 0 when the volume cannot be asked.
+  // -1, with the system's error kept, when the volume cannot be asked.
   virtual int64_t UsedBytes(char letter) = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "wizard/complete_page.h"
 
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/wizard97.h"
 
 namespace {
@@ -18,7 +18,7 @@ private:
 
 } // namespace
 
-CCompletePage::CCompletePage() : CExteriorPropertyPage(Page::Complete), readmeChoice(1), logChoice(1) {}
+CCompletePage::CCompletePage() : CExteriorPropertyPage(Page::Complete) {}
 
 // The page is reached only from the creation sequence, with the key made.
 // (The sheet is not first asked to show the format/copy page again: that
@@ -30,15 +30,12 @@ bool CCompletePage::OnSetActive() {
   if (sheet.taskChosen) {
     Controls().setText(Control::Result, sheet.Format(Text::CreatedSuccessfully, sheet.source.name.c_str()));
     const bool hasReadme = sheet.source.HasReadme();
-    readmeChoice = hasReadme ? 1 : 0;
     Controls().setChecked(Control::ViewReadme, hasReadme);
     if (!hasReadme)
       Controls().setVisible(Control::ViewReadme, false);
   }
   // No log is ever written.
   Controls().setVisible(Control::ViewLog, false);
-  readmeChoice = Controls().checked(Control::ViewReadme) ? 1 : 0;
-  logChoice = Controls().checked(Control::ViewLog) ? 1 : 0;
   Controls().repaint();
   return true;
 }

@@ -11,8 +11,4 @@ public:
   bool OnSetActive() override;
   int32_t OnWizardBack() override;
   bool OnWizardFinish() override;
-
-  // The states of "View Readme File" and "View Log File".
-  int32_t readmeChoice;
-  int32_t logChoice;
 };

@@ -3,7 +3,7 @@
 #include "common/base/read_file.h"
 #include "platform/file_system.h"
 #include "platform/program_directory.h"
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/wizard97.h"
 
 CEula::CEula() : CInteriorPropertyPage(Page::Licence) {}

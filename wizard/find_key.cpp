@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/current_directory.h"
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/usable_keys.h"
 #include "wizard/wizard97.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/system_error.h"
 #include "transfer/medium_paths.h"
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/image_content.h"
 #include "wizard/image_refusal.h"
 #include "wizard/wizard97.h"

@@ -1,6 +1,6 @@
 #include "wizard/splash_page.h"
 
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/wizard97.h"
 
 CSplashPage::CSplashPage() : CExteriorPropertyPage(Page::Splash) {}

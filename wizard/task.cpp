@@ -1,6 +1,6 @@
 #include "wizard/task.h"
 
-#include "wizard/busy_cursor.h"
+#include "devices/busy_cursor.h"
 #include "wizard/wizard97.h"
 
 CTask::CTask() : CInteriorPropertyPage(Page::Task) {}

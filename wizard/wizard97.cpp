@@ -43,6 +43,8 @@ int CWizard97::IndexOf(int32_t templateNumber) const {
   return -1;
 }
 
+int32_t CWizard97::PageTemplate(int index) const { return pages_[index]->TemplateNumber(); }
+
 int32_t CWizard97::CurrentPage() const { return current_ < 0 ? 0 : pages_[current_]->TemplateNumber(); }
 
 void CWizard97::Show(int index) {
@@ -188,7 +190,7 @@ void CWizard97::MessageWithDetails(uint32_t number, const std::vector<std::strin
   host_.showMessageWithDetails(Text(number), details, icon);
 }
 
-void CWizard97::KeyHostAdapter::showBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
+void CWizard97::KeyHostAdapter::setBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
 
 void CWizard97::KeyHostAdapter::showSystemMessage(int systemError) { sheet_.host_.showSystemMessage(systemError); }
 

@@ -71,6 +71,10 @@ public:
 
   // What a host shows.
   int32_t CurrentPage() const;
+  // The pages in their order: the template number of each, and the index of
+  // a template (-1 for none of the pages).
+  int32_t PageTemplate(int index) const;
+  int IndexOf(int32_t templateNumber) const;
   const SheetButtons& Buttons() const { return buttons_; }
   bool Closed() const { return closed_; }
   int ExitCode() const { return exitCode_; }
@@ -102,7 +106,7 @@ private:
   class KeyHostAdapter : public Devices::KeyHost {
   public:
     explicit KeyHostAdapter(CWizard97& sheet) : sheet_(sheet) {}
-    void showBusyCursor(bool busy) override;
+    void setBusyCursor(bool busy) override;
     void showSystemMessage(int systemError) override;
     void failFatally(const char* text, const char* caption) override;
 
@@ -124,7 +128,6 @@ private:
     CWizard97& sheet_;
   };
 
-  int IndexOf(int32_t templateNumber) const;
   void Show(int index);
   void GoTo(int32_t target);
   void Cancel();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "transfer/transfer_messages.h"
+
 namespace Page {
 constexpr int32_t Splash = 119;
 constexpr int32_t Licence = 173;
@@ -79,8 +81,8 @@ constexpr uint32_t Formatting = 157;
 constexpr uint32_t MakingBootable = 158;
 constexpr uint32_t ErrorCaption = 160;
 constexpr uint32_t StillCopying = 176;
-constexpr uint32_t CopyInterrupted = 177;
-constexpr uint32_t CopyCompleted = 178;
+constexpr uint32_t CopyInterrupted = TransferMessage::Interrupted;
+constexpr uint32_t CopyCompleted = TransferMessage::Completed;
 constexpr uint32_t FileTooLargeForKey = 179;
 // Why the image reader refused a file, in a person's words: the file's
 // size limit, nothing, nothing, the block size, the damaged byte.
@@ -92,5 +94,7 @@ constexpr uint32_t ImageDamagedAt = 254;
 } // namespace Text
 
 namespace Resource {
+constexpr int32_t HeaderBitmap = 129;
+constexpr int32_t SplashBitmap = 169;
 constexpr int32_t CopyClip = 170;
 } // namespace Resource

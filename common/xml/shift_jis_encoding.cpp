@@ -1,5 +1,6 @@
 #include "common/xml/shift_jis_encoding.h"
 
+#include "common/base/shift_jis_text.h"
 #include "platform/ascii.h"
 #include "platform/shift_jis.h"
 
@@ -17,24 +18,10 @@ int XMLCALL handler(void*, const XML_Char* name, XML_Encoding* info) {
   if (!name || !Ascii::equalIgnoringCase(name, "Shift_JIS"))
     return XML_STATUS_ERROR;
   for (int b = 0; b < 256; ++b) {
-    int value;
-    if (b <= 0x08)
-      value = -1; // control characters XML does not allow
-    else if (b <= 0x0F)
-      value = b;
-    else if (b <= 0x1F)
-      value = -1;
-    else if (b <= 0x7F)
-      value = b;
-    else if (b <= 0x9F)
-      value = -2; // first byte of a double-byte character
-    else if (b <= 0xDF)
-      value = 0xFF60 + (b - 0xA0); // half-width katakana
-    else if (b <= 0xFE)
-      value = -2;
-    else
-      value = -1;
-    info->map[b] = value;
+    // XML allows no control character but tab, line feed and return; the
+    // rest of the map is the code page's own.
+    const bool control = b < 0x20 && b != 0x09 && b != 0x0A && b != 0x0D;
+    info->map[b] = control ? -1 : ShiftJis::byteMeaning(static_cast<unsigned char>(b));
   }
   info->data = nullptr;
   info->convert = convertPair;

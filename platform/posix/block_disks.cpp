@@ -1,6 +1,7 @@
 #include "platform/posix/block_disks.h"
 
 #include "platform/posix/block_device.h"
+#include "platform/posix/retry_on_interrupt.h"
 #include "platform/posix/system_root.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ bool isNodeOf(const std::string& node, const DeviceNumber& device) {
 }
 
 bool blockDeviceBytes(const std::string& path, uint64_t& bytes) {
-  int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int descriptor = retryOnInterrupt(-1, ::open, path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
   struct stat info;

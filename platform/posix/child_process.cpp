@@ -1,5 +1,7 @@
 #include "platform/posix/child_process.h"
 
+#include "platform/posix/retry_on_interrupt.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -94,21 +96,24 @@ std::string readKept(int descriptor) {
 
 } // namespace
 
-bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
-  outcome = ChildOutcome();
+bool startChild(const std::vector<std::string>& arguments, const ChildOptions& options, StartedChild& started,
+                int& startError) {
+  started = StartedChild();
+  startError = 0;
   if (arguments.empty()) {
-    outcome.startError = EINVAL;
+    startError = EINVAL;
     errno = EINVAL;
     return false;
   }
   const int kept = options.keptOutput ? unnamedFile() : -1;
   if (options.keptOutput && kept < 0) {
-    outcome.startError = errno;
+    startError = errno;
     return false;
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!options.inheritInput)
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   if (kept >= 0) {
     posix_spawn_file_actions_adddup2(&actions, kept, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, kept, STDERR_FILENO);
@@ -123,6 +128,8 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   posix_spawnattr_init(&attributes);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
   if (options.ownProcessGroup) {
+    // Made before the program runs, so the group exists before anyone may
+    // signal it.
     flags |= POSIX_SPAWN_SETPGROUP;
     posix_spawnattr_setpgroup(&attributes, 0);
   }
@@ -142,29 +149,42 @@ bool runChild(const std::vector<std::string>& arguments, const ChildOptions& opt
   std::vector<char*> argv = pointers(argumentTexts);
   std::vector<char*> envp = pointers(environmentTexts);
   pid_t child = 0;
+  // The system reports a program that could not be executed here, not
+  // through the child's exit.
   int error = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
     if (kept >= 0)
       close(kept);
-    outcome.startError = error;
+    startError = error;
     errno = error;
     return false;
   }
+  started.processId = static_cast<int>(child);
+  started.keptDescriptor = kept;
+  started.keptOutput = options.keptOutput;
+  return true;
+}
+
+void waitForChild(StartedChild& started, ChildOutcome& outcome) {
   int status = 0;
-  pid_t waited;
-  do
-    waited = waitpid(child, &status, 0);
-  while (waited < 0 && errno == EINTR);
-  if (waited == child && WIFEXITED(status)) {
-    outcome.exited = true;
-    outcome.exitCode = WEXITSTATUS(status);
+  const pid_t waited = retryOnInterrupt(-1, ::waitpid, static_cast<pid_t>(started.processId), &status, 0);
+  outcome.exited = waited == started.processId && WIFEXITED(status);
+  outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : 0;
+  if (started.keptDescriptor >= 0) {
+    *started.keptOutput = readKept(started.keptDescriptor);
+    close(started.keptDescriptor);
+    started.keptDescriptor = -1;
   }
-  if (kept >= 0) {
-    *options.keptOutput = readKept(kept);
-    close(kept);
-  }
+}
+
+bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome) {
+  outcome = ChildOutcome();
+  StartedChild started;
+  if (!startChild(arguments, options, started, outcome.startError))
+    return false;
+  waitForChild(started, outcome);
   return true;
 }
 

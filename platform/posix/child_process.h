@@ -13,6 +13,8 @@ struct ChildOptions {
   bool quietErrors = false;
   // The child and whatever it starts form a process group of their own.
   bool ownProcessGroup = false;
+  // Standard input is the caller's own rather than /dev/null.
+  bool inheritInput = false;
   // "NAME=value" entries that replace or add to the caller's environment.
   std::vector<std::string> environment;
   // Where set, the child's standard output and error both go to a file of
@@ -29,8 +31,18 @@ struct ChildOutcome {
   int exitCode = 0;
 };
 
-// Runs `arguments` (the first is the program's path) with standard input
-// from /dev/null and waits for its end. False when it could not be started.
+// Starts `arguments` (the first is the program's path) with standard input
+// from /dev/null, every signal unblocked and the common ones at their
+// defaults, and returns at once with its process id. False, with
+// `startError` and errno set, when it could not be started.
+bool startChild(const std::vector<std::string>& arguments, const ChildOptions& options, StartedChild& started,
+                int& startError);
+
+// Waits for the end of a child that startChild started, and hands over the
+// output it was asked to keep.
+void waitForChild(StartedChild& started, ChildOutcome& outcome);
+
+// Starts it and waits for its end. False when it could not be started.
 bool runChild(const std::vector<std::string>& arguments, const ChildOptions& options, ChildOutcome& outcome);
 
 // Runs it and says whether it started and exited with code 0.

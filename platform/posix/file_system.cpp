@@ -5,6 +5,7 @@
 #include "platform/posix/file_handle.h"
 #include "platform/posix/open_without_blocking.h"
 #include "platform/posix/range_copy_refusals.h"
+#include "platform/posix/retry_on_interrupt.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -85,9 +86,7 @@ bool onFuse(int descriptor) {
 // signal); keep going until all are written or it refuses outright.
 bool writeAll(int descriptor, const char* bytes, uint64_t size) {
   while (size > 0) {
-    ssize_t n = write(descriptor, bytes, size);
-    if (n < 0 && errno == EINTR)
-      continue;
+    ssize_t n = retryOnInterrupt(-1, ::write, descriptor, bytes, size);
     if (n <= 0)
       return false;
     bytes += n;
@@ -113,9 +112,7 @@ bool writeWhole(File* file, const void* buffer, uint64_t size) {
     return false;
   bool read = true;
   for (off_t done = 0; read && done < end;) {
-    ssize_t n = pread(old, whole.data() + done, static_cast<size_t>(end - done), done);
-    if (n < 0 && errno == EINTR)
-      continue;
+    ssize_t n = retryOnInterrupt(-1, ::pread, old, whole.data() + done, static_cast<size_t>(end - done), done);
     read = n > 0;
     done += n > 0 ? n : 0;
   }
@@ -295,13 +292,7 @@ int64_t fileLength(File* file) {
 }
 
 int64_t readFile(File* file, void* buffer, uint64_t size) {
-  for (;;) {
-    ssize_t n = read(file->descriptor, buffer, size);
-    if (n >= 0)
-      return n;
-    if (errno != EINTR)
-      return -1;
-  }
+  return retryOnInterrupt(-1, ::read, file->descriptor, buffer, size);
 }
 
 bool writeFile(File* file, const void* buffer, uint64_t size) {
@@ -341,9 +332,7 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
   std::vector<char> block(length < blockSize ? length : blockSize);
   while (length > 0) {
     size_t step = length < block.size() ? static_cast<size_t>(length) : block.size();
-    ssize_t n = pread(source->descriptor, block.data(), step, from);
-    if (n < 0 && errno == EINTR)
-      continue;
+    ssize_t n = retryOnInterrupt(-1, ::pread, source->descriptor, block.data(), step, from);
     if (n <= 0)
       return RangeCopy::ReadFailed;
     if (!writeFile(destination, block.data(), static_cast<uint64_t>(n)))

@@ -11,6 +11,7 @@
 #include "platform/posix/block_device.h"
 #include "platform/posix/file_handle.h"
 #include "platform/posix/open_without_blocking.h"
+#include "platform/posix/retry_on_interrupt.h"
 
 namespace Platform {
 
@@ -98,9 +99,8 @@ int64_t MappedFile::read(uint64_t offset, void* buffer, uint64_t length) {
   char* bytes = static_cast<char*>(buffer);
   uint64_t done = 0;
   while (done < length) {
-    ssize_t n = pread(static_cast<int>(file_), bytes + done, length - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR)
-      continue;
+    ssize_t n =
+        retryOnInterrupt(-1, ::pread, static_cast<int>(file_), bytes + done, length - done, static_cast<off_t>(offset + done));
     if (n < 0)
       return -1;
     if (n == 0)

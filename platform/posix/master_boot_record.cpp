@@ -1,6 +1,6 @@
 #include "platform/posix/master_boot_record.h"
 
-#include <cerrno>
+#include "platform/posix/retry_on_interrupt.h"
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,25 +50,19 @@ bool isFatPartitionType(uint8_t type) {
 }
 
 bool readMasterBootRecord(const std::string& diskNode, MasterBootRecord& out) {
-  int descriptor = open(diskNode.c_str(), O_RDONLY | O_CLOEXEC);
+  int descriptor = retryOnInterrupt(-1, ::open, diskNode.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
-  ssize_t n;
-  do
-    n = pread(descriptor, out.bytes, sizeof out.bytes, 0);
-  while (n < 0 && errno == EINTR);
+  ssize_t n = retryOnInterrupt(-1, ::pread, descriptor, out.bytes, sizeof out.bytes, off_t(0));
   close(descriptor);
   return n == static_cast<ssize_t>(sizeof out.bytes);
 }
 
 bool writeMasterBootRecord(const std::string& diskNode, const MasterBootRecord& record) {
-  int descriptor = open(diskNode.c_str(), O_WRONLY | O_CLOEXEC);
+  int descriptor = retryOnInterrupt(-1, ::open, diskNode.c_str(), O_WRONLY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
-  ssize_t n;
-  do
-    n = pwrite(descriptor, record.bytes, sizeof record.bytes, 0);
-  while (n < 0 && errno == EINTR);
+  ssize_t n = retryOnInterrupt(-1, ::pwrite, descriptor, record.bytes, sizeof record.bytes, off_t(0));
   bool written = n == static_cast<ssize_t>(sizeof record.bytes) && fsync(descriptor) == 0;
   return close(descriptor) == 0 && written;
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/open_without_blocking.h"
 
+#include "platform/posix/retry_on_interrupt.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +9,7 @@
 namespace Platform {
 
 int openWithoutBlocking(const char* hostPath, int flags, unsigned mode) {
-  int descriptor;
-  do
-    descriptor = open(hostPath, flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
-  while (descriptor < 0 && errno == EINTR);
+  int descriptor = retryOnInterrupt(-1, ::open, hostPath, flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
   if (descriptor < 0)
     return -1;
   struct stat info;

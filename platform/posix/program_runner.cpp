@@ -61,11 +61,13 @@ public:
     options.environment.push_back("TARNWICK_DRIVE_TABLE=" + driveTableLocation());
     if (launch.keepOutput)
       options.keptOutput = &outcome.output;
-    ChildOutcome child;
-    if (!runChild(arguments, options, child)) {
-      outcome.startError = child.startError;
+    StartedChild started;
+    if (!startChild(arguments, options, started, outcome.startError))
       return false;
-    }
+    if (launch.started)
+      launch.started(static_cast<uint32_t>(started.processId));
+    ChildOutcome child;
+    waitForChild(started, child);
     outcome.exitCodeKnown = child.exited;
     outcome.exitCode = static_cast<uint32_t>(child.exitCode);
     return true;

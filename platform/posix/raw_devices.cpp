@@ -2,6 +2,7 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
+#include "platform/posix/retry_on_interrupt.h"
 #include "platform/posix/key_drives.h"
 #include "platform/posix/usb_geometry.h"
 
@@ -63,10 +64,7 @@ public:
       errno = ENOENT;
       return invalidDeviceHandle;
     }
-    int descriptor;
-    do
-      descriptor = ::open(node.c_str(), O_RDONLY | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
+    const int descriptor = retryOnInterrupt(-1, ::open, node.c_str(), O_RDONLY | O_CLOEXEC);
     return descriptor < 0 ? invalidDeviceHandle : static_cast<DeviceHandle>(descriptor);
   }
 
@@ -102,9 +100,7 @@ public:
     char* bytes = static_cast<char*>(buffer);
     uint32_t done = 0;
     while (done < size) {
-      ssize_t n = ::read(static_cast<int>(device), bytes + done, size - done);
-      if (n < 0 && errno == EINTR)
-        continue;
+      ssize_t n = retryOnInterrupt(-1, ::read, static_cast<int>(device), bytes + done, size - done);
       if (n <= 0)
         return false;
       done += static_cast<uint32_t>(n);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/drive_table.h"
+#include "platform/posix/retry_on_interrupt.h"
 
 namespace Platform {
 
@@ -13,6 +14,7 @@ struct UncachedFile::State {
   off_t position;
 };
 
+UncachedFile::UncachedFile() = default;
 UncachedFile::~UncachedFile() { close(); }
 
 bool UncachedFile::open(const std::string& path) {
@@ -20,7 +22,7 @@ bool UncachedFile::open(const std::string& path) {
   std::string host;
   if (!hostPath(path.c_str(), host))
     return false;
-  const int descriptor = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = retryOnInterrupt(-1, ::open, host.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0)
     return false;
   // Written pages still waiting in the cache go to the device first; only
@@ -34,7 +36,7 @@ bool UncachedFile::open(const std::string& path) {
     return false;
   }
   ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
-  state_ = new State{descriptor, 0};
+  state_ = std::make_unique<State>(State{descriptor, 0});
   return true;
 }
 
@@ -45,10 +47,7 @@ int64_t UncachedFile::read(std::string& out, std::size_t size) {
   }
   const std::size_t before = out.size();
   out.resize(before + size);
-  ssize_t got;
-  do
-    got = ::pread(state_->descriptor, &out[before], size, state_->position);
-  while (got < 0 && errno == EINTR);
+  const ssize_t got = retryOnInterrupt(-1, ::pread, state_->descriptor, &out[before], size, state_->position);
   out.resize(before + (got > 0 ? static_cast<std::size_t>(got) : 0));
   if (got > 0) {
     // What was read is not kept either: a large key would otherwise push
@@ -63,8 +62,7 @@ void UncachedFile::close() {
   if (!state_)
     return;
   ::close(state_->descriptor);
-  delete state_;
-  state_ = nullptr;
+  state_.reset();
 }
 
 } // namespace Platform

@@ -1,6 +1,6 @@
 #include "platform/posix/volume_label.h"
 
-#include <cerrno>
+#include "platform/posix/retry_on_interrupt.h"
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,11 +10,7 @@ namespace Platform {
 namespace {
 
 bool readAt(int descriptor, unsigned char* buffer, size_t size, off_t offset) {
-  ssize_t n;
-  do
-    n = pread(descriptor, buffer, size, offset);
-  while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(size);
+  return retryOnInterrupt(-1, ::pread, descriptor, buffer, size, offset) == static_cast<ssize_t>(size);
 }
 
 std::string trimmed(const unsigned char* text, size_t size) {
@@ -57,7 +53,7 @@ bool isoLabel(int descriptor, std::string& label) {
 } // namespace
 
 bool readVolumeLabel(const std::string& node, std::string& label) {
-  int descriptor = open(node.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int descriptor = retryOnInterrupt(-1, ::open, node.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0)
     return false;
   unsigned char sector[512];

@@ -3,6 +3,7 @@
 #include "platform/ascii.h"
 #include "platform/drive_table.h"
 
+#include <cerrno>
 #include <string>
 #include <sys/statvfs.h>
 
@@ -24,8 +25,11 @@ char rootLetter(const char* rootPath) {
 // the table or its directory is missing (no medium).
 bool volumeOf(const char* rootPath, struct statvfs& info) {
   std::string directory;
-  return rootLetter(rootPath) && driveDirectory(rootLetter(rootPath), directory) &&
-         statvfs(directory.c_str(), &info) == 0;
+  if (!rootLetter(rootPath)) {
+    errno = EINVAL;
+    return false;
+  }
+  return driveDirectory(rootLetter(rootPath), directory) && statvfs(directory.c_str(), &info) == 0;
 }
 
 } // namespace

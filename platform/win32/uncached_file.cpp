@@ -20,6 +20,7 @@ struct UncachedFile::State {
   void* buffer;
 };
 
+UncachedFile::UncachedFile() = default;
 UncachedFile::~UncachedFile() { close(); }
 
 bool UncachedFile::open(const std::string& path) {
@@ -37,7 +38,7 @@ bool UncachedFile::open(const std::string& path) {
     SetLastError(error);
     return false;
   }
-  state_ = new State{handle, buffer};
+  state_ = std::make_unique<State>(State{handle, buffer});
   return true;
 }
 
@@ -63,8 +64,7 @@ void UncachedFile::close() {
     return;
   CloseHandle(state_->handle);
   VirtualFree(state_->buffer, 0, MEM_RELEASE);
-  delete state_;
-  state_ = nullptr;
+  state_.reset();
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #include "devices/drive_enumeration.h"
+#include "platform/system_error.h"
 #include "platform/volumes.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +140,13 @@ TEST_F(DriveEnumeration, VolumeNames) {
 
 TEST_F(DriveEnumeration, UsedBytesOfTheDrivesVolume) {
   withSteadyUsedBytes(root.path() / "E", UsedBytesOf{'E'});
-  EXPECT_EQ(Devices::UsedBytes('G'), 0); // no medium
-  EXPECT_EQ(Devices::UsedBytes('Q'), 0); // no such drive
+  // A volume that cannot be asked is a failure with its reason, never a
+  // measure of 0 that a caller would take for an empty disc.
+  for (char letter : {'G' /* no medium */, 'Q' /* no such drive */, '\0' /* none selected */}) {
+    Platform::setLastSystemError(0);
+    EXPECT_EQ(Devices::UsedBytes(letter), -1) << "letter " << int(letter);
+    EXPECT_NE(Platform::lastSystemError(), 0) << "letter " << int(letter);
+  }
 }
 
 #else
@@ -180,9 +186,12 @@ TEST(DriveEnumeration, MissingDriveHasNoLabelAndNoBytes) {
   char missing = firstMissingLetter();
   ASSERT_NE(missing, '\0');
   EXPECT_EQ(Devices::VolumeName(missing), "");
-  EXPECT_EQ(Devices::UsedBytes(missing), 0);
   EXPECT_EQ(Devices::VolumeName('\0'), "");
-  EXPECT_EQ(Devices::UsedBytes('\0'), 0);
+  for (char letter : {missing, '\0'}) {
+    Platform::setLastSystemError(0);
+    EXPECT_EQ(Devices::UsedBytes(letter), -1) << "letter " << int(letter);
+    EXPECT_NE(Platform::lastSystemError(), 0) << "letter " << int(letter);
+  }
 }
 
 TEST(DriveEnumeration, UsedBytesOfWineDrives) {

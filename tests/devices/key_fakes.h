@@ -233,7 +233,7 @@ public:
   std::vector<int> systemMessages;
   std::vector<std::pair<std::string, std::string>> fatal; // text, caption
 
-  void showBusyCursor(bool on) override { busy.push_back(on); }
+  void setBusyCursor(bool on) override { busy.push_back(on); }
   void showSystemMessage(int systemError) override { systemMessages.push_back(systemError); }
   void failFatally(const char* text, const char* caption) override { fatal.emplace_back(text, caption); }
 };

@@ -520,7 +520,7 @@ TEST(SourceMedia, DrivesComeFromTheDriveTable) {
   media.SelectDrive('e');
   EXPECT_EQ(media.VolumeName(), "PRODUCT_DVD");
   EXPECT_GT(media.UsedBytes('E'), 0);
-  EXPECT_EQ(media.UsedBytes('Q'), 0);
+  EXPECT_EQ(media.UsedBytes('Q'), -1);
   Platform::setDriveTableLocation(saved);
 }
 #endif

@@ -21,7 +21,7 @@ public:
     dir = std::string(1, letter) + ":\\";
 #else
     if (!Platform::driveDirectory(letter, dir))
-      return 0;
+      return -1;
 #endif
     std::error_code error;
     int64_t bytes = 0;

@@ -3,6 +3,7 @@
 #include "transfer/transfer_driver.h"
 
 #include "platform/drive_table.h"
+#include "platform/system_error.h"
 #include "tests/support/directory_usage.h"
 #include "tests/support/process_ended.h"
 #include "tests/support/temp_dir.h"
@@ -51,6 +52,35 @@ public:
   int64_t UsedBytes(char letter) override { return letter == 'D' ? disc : key; }
   int64_t disc = 0;
   int64_t key = 0;
+};
+
+// Byte counts where one measure of one drive fails with a system error: the
+// disc's, the key's before the script or the key's after it.
+class FailingUsage : public VolumeUsage {
+public:
+  FailingUsage(char letter, int failingCall) : letter(letter), failingCall(failingCall) {}
+  int64_t UsedBytes(char asked) override {
+    if (asked == letter && ++calls == failingCall) {
+      Platform::setLastSystemError(error);
+      return -1;
+    }
+    return 1 << 20;
+  }
+  char letter;
+  int failingCall;
+  int calls = 0;
+  static constexpr int error = 21;
+};
+
+// A script runner that never runs anything, counting the calls.
+class CountingScripts : public ScriptRunner {
+public:
+  bool run(const std::string&, const std::function<void(uint32_t)>&, int&) override {
+    ++runs;
+    return true;
+  }
+  void killTree(uint32_t) override {}
+  int runs = 0;
 };
 
 // A script runner that is not there: what it was asked, and why it failed.
@@ -112,6 +142,30 @@ TEST(TransferDrive, ScriptThatCannotStartEndsTheRun) {
   EXPECT_EQ(host.shown, (std::vector<std::string>{"system error 2", "message 177 error"}));
 }
 
+// A volume that cannot be measured leaves nothing to judge the script's work
+// by: the user sees why, then that the copy was interrupted. A disc or key
+// unmeasured before the script stops the run before the script starts.
+TEST(TransferDrive, UnmeasuredVolumeIsAnInterruption) {
+  struct Case {
+    char letter;
+    int failingCall;
+    int scriptRuns;
+  } cases[] = {{'D', 1, 0}, {'E', 1, 0}, {'E', 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.letter) + " call " + std::to_string(c.failingCall));
+    SourceMedia source;
+    source.SelectDrive('D');
+    RecordingHost host;
+    CountingScripts scripts;
+    FailingUsage volumes(c.letter, c.failingCall);
+    TransferDriver driver(source, host, scripts, volumes);
+    bool returned = false;
+    EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"system error 21", "message 177 error"}));
+    EXPECT_EQ(scripts.runs, c.scriptRuns);
+  }
+}
+
 #ifndef _WIN32
 
 namespace {
@@ -170,6 +224,19 @@ TEST_F(ScriptDrives, ScriptThatCopiesEverythingIsACompleteCopy) {
   EXPECT_EQ(progress.kind, TransferProgress::Kind::Drive);
   EXPECT_EQ(progress.bytesDone, progress.bytesTotal);
   EXPECT_EQ(progress.bytesTotal, static_cast<uint64_t>(volumes.UsedBytes('D')));
+}
+
+// A disc drive without a disc, measured by the system: its bytes are unknown,
+// not 0, and a script that copied nothing must not pass for a whole copy.
+TEST_F(ScriptDrives, DriveWithoutDiscIsNotMeasuredAsEmpty) {
+  fs::remove(root.path() / "drives" / "d:");
+  fs::create_directory_symlink(root.path() / "no-disc", root.path() / "drives" / "d:");
+  TransferDriver driver(source, host, systemScriptRunner(), systemVolumeUsage());
+  bool returned = false;
+  EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown[0].rfind("system error ", 0), 0u) << host.shown[0];
+  EXPECT_EQ(host.shown[1], "message 177 error");
 }
 
 TEST_F(ScriptDrives, ScriptThatCopiesNothingIsAnInterruption) {

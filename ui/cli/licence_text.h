@@ -9,7 +9,3 @@
 #include "wizard/wizard97.h"
 
 int printLicence(CliSession& session, const WizardServices& services);
-
-// Code page 932 bytes as UTF-8; a byte pair that is no character becomes
-// U+FFFD.
-std::string shiftJisToUtf8(const std::string& bytes);

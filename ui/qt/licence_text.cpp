@@ -1,6 +1,6 @@
 #include "ui/qt/licence_text.h"
 
-#include "platform/shift_jis.h"
+#include "common/base/shift_jis_text.h"
 
 namespace {
 
@@ -11,29 +11,18 @@ const char16_t windowsWestern[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2
                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-bool isLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 } // namespace
 
 QString textInCodePage(const std::string& bytes, bool japanese) {
   QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-    if (byte < 0x80) {
-      text.append(QChar(byte));
-    } else if (!japanese) {
-      const char16_t unit = byte < 0xA0 ? windowsWestern[byte - 0x80] : byte;
+  if (japanese) {
+    text = QString::fromStdU16String(ShiftJis::toUtf16(bytes));
+  } else {
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char c : bytes) {
+      const unsigned char byte = static_cast<unsigned char>(c);
+      const char16_t unit = byte < 0x80 || byte >= 0xA0 ? byte : windowsWestern[byte - 0x80];
       text.append(unit ? QChar(unit) : QChar(0xFFFD));
-    } else if (byte >= 0xA1 && byte <= 0xDF) {
-      // Half-width katakana, one byte each.
-      text.append(QChar(0xFF61 + (byte - 0xA1)));
-    } else if (isLeadByte(byte) && i + 1 < bytes.size()) {
-      const int unit = Platform::shiftJisPairToUtf16(byte, static_cast<unsigned char>(bytes[i + 1]));
-      text.append(unit >= 0 ? QChar(static_cast<char16_t>(unit)) : QChar(0xFFFD));
-      ++i;
-    } else {
-      text.append(QChar(0xFFFD));
     }
   }
   // The files end their lines as Windows does; a line break is one break.

@@ -12,8 +12,6 @@ namespace Pictures {
 
 namespace {
 
-constexpr int headerBitmap = 129;
-constexpr int splashBitmap = 169;
 constexpr int clipFrameCount = 24;
 
 const QColor deep(11, 32, 48);
@@ -116,9 +114,9 @@ QPixmap clipFrame(int frame, QSize size) {
 } // namespace
 
 QPixmap bitmap(int number, const QString& title) {
-  if (number == headerBitmap)
+  if (number == Resource::HeaderBitmap)
     return header();
-  if (number == splashBitmap)
+  if (number == Resource::SplashBitmap)
     return splash(title);
   return QPixmap();
 }

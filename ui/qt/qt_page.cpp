@@ -13,6 +13,7 @@
 
 #include "ui/qt/licence_text.h"
 #include "ui/qt/pictures.h"
+#include "wizard/wizard_numbers.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ QWidget* QtPage::make(const DialogControl& control, const QString& splashTitle) 
     const QRect place = placeOf(control);
     // The splash picture covers the whole page; a header fills its frame's
     // height and keeps its proportions.
-    picture->setPixmap(control.bitmap == 129
+    picture->setPixmap(control.bitmap == Resource::HeaderBitmap
                            ? bitmap.scaledToHeight(place.height(), Qt::SmoothTransformation)
                            : bitmap.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);

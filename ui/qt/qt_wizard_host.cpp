@@ -25,6 +25,7 @@
 #include "platform/console.h"
 #include "platform/drive_release.h"
 #include "platform/drive_table.h"
+#include "platform/system_error.h"
 #include "wizard/language_codes.h"
 #include "wizard/string_table.h"
 
@@ -330,7 +331,7 @@ MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<s
 
 void QtWizardHost::showSystemMessage(int systemError) {
   const char* caption = StringTable::text(Text::ErrorCaption, language_);
-  showMessage(std::strerror(systemError), MessageIcon::Information, MessageButtons::Ok, caption ? caption : "Error");
+  showMessage(Platform::systemErrorText(systemError), MessageIcon::Information, MessageButtons::Ok, caption ? caption : "Error");
 }
 
 void QtWizardHost::setBusyCursor(bool busy) {

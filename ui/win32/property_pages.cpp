@@ -5,14 +5,6 @@
 
 namespace Win32Host {
 
-CSplashPage::CSplashPage() : CExteriorPropertyPage(Page::Splash) {}
-CEula::CEula() : CInteriorPropertyPage(Page::Licence) {}
-CTask::CTask() : CInteriorPropertyPage(Page::Task) {}
-CInsertMedia::CInsertMedia() : CInteriorPropertyPage(Page::InsertMedia) {}
-CFindKey::CFindKey() : CInteriorPropertyPage(Page::SelectMedia) {}
-CFormat::CFormat() : CInteriorPropertyPage(Page::FormatCopy) {}
-CCompletePage::CCompletePage() : CExteriorPropertyPage(Page::Complete) {}
-
 PROPSHEETPAGEW CDKPropertyPage::Describe(CWizard97& sheet, const DLGTEMPLATE* dialog) {
   sheet_ = &sheet;
   PROPSHEETPAGEW page{};

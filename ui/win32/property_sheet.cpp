@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/system_error.h"
 #include "ui/win32/utf16.h"
 #include "wizard/dialog_template.h"
 #include "wizard/string_table.h"
@@ -15,7 +16,12 @@ namespace Win32Host {
 
 namespace {
 
-constexpr DWORD SheetStyle = 0x90CA004C;
+// The sheet keeps its size: a visible pop-up with caption, system menu and
+// minimize box, but no maximize box or sizing border; as a dialog template
+// it names its font, falls back on the fixed system font, and has 3-D edges.
+constexpr DWORD SheetStyle =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SETFONT | DS_FIXEDSYS | DS_3DLOOK;
+static_assert(SheetStyle == 0x90CA004C);
 constexpr int BackButton = 12323;
 constexpr int NextButton = 12324;
 constexpr int ProgramIcon = 131;
@@ -52,11 +58,13 @@ UiLanguage CWizard97::SystemLanguage() {
 
 CWizard97::CWizard97(const WizardServices& services, UiLanguage language)
     : language_(language),
-      title_(programBaseName()), pages_{std::make_unique<CSplashPage>(),  std::make_unique<CEula>(),
-                                        std::make_unique<CTask>(),        std::make_unique<CInsertMedia>(),
-                                        std::make_unique<CFindKey>(),     std::make_unique<CFormat>(),
-                                        std::make_unique<CCompletePage>()},
-      wizard_(std::make_unique<::CWizard97>(*this, services)) {}
+      title_(programBaseName()), wizard_(std::make_unique<::CWizard97>(*this, services)) {
+  // The core's pages, in its order; made once, as the control keeps their
+  // addresses.
+  pages_.reserve(::CWizard97::PageCount);
+  for (int i = 0; i < ::CWizard97::PageCount; ++i)
+    pages_.emplace_back(wizard_->PageTemplate(i), i == 0 || i == ::CWizard97::PageCount - 1);
+}
 
 CWizard97::~CWizard97() {
   if (window_ && IsWindow(window_))
@@ -84,11 +92,11 @@ int CALLBACK CWizard97::SheetCallback(HWND, UINT message, LPARAM lParam) {
 
 bool CWizard97::Create() {
   std::vector<PROPSHEETPAGEW> described;
-  for (auto& page : pages_) {
-    const DLGTEMPLATE* dialog = dialogResource(page->TemplateNumber(), language_);
+  for (CDKPropertyPage& page : pages_) {
+    const DLGTEMPLATE* dialog = dialogResource(page.TemplateNumber(), language_);
     if (!dialog)
       return false;
-    described.push_back(page->Describe(*this, dialog));
+    described.push_back(page.Describe(*this, dialog));
   }
   const std::wstring caption = toWide(wizard_->Text(Text::SheetCaption));
   PROPSHEETHEADERW header{};
@@ -147,13 +155,6 @@ LRESULT CALLBACK CWizard97::SheetProc(HWND sheet, UINT message, WPARAM wParam, L
   return DefSubclassProc(sheet, message, wParam, lParam);
 }
 
-int CWizard97::IndexOf(int32_t templateNumber) const {
-  for (int i = 0; i < ::CWizard97::PageCount; ++i)
-    if (pages_[i]->TemplateNumber() == templateNumber)
-      return i;
-  return -1;
-}
-
 void CWizard97::ShowPage(int index) {
   if (index < 0 || !window_)
     return;
@@ -168,7 +169,7 @@ PageControls& CWizard97::pageControls(int32_t templateNumber) {
   if (found != controls_.end())
     return *found->second;
   // A page's window is made the first time the control shows it.
-  const int index = IndexOf(templateNumber);
+  const int index = wizard_->IndexOf(templateNumber);
   ShowPage(index);
   HWND page = reinterpret_cast<HWND>(SendMessageW(window_, PSM_INDEXTOHWND, static_cast<WPARAM>(index), 0));
   auto& controls = controls_[templateNumber];
@@ -179,7 +180,7 @@ PageControls& CWizard97::pageControls(int32_t templateNumber) {
 }
 
 void CWizard97::pageShown(int32_t templateNumber) {
-  ShowPage(IndexOf(templateNumber));
+  ShowPage(wizard_->IndexOf(templateNumber));
   // The window is captioned with the page's own caption.
   if (const DialogTemplate* dialog = DialogTemplate::find(templateNumber, language_))
     SetWindowTextW(window_, toWide(dialog->caption).c_str());
@@ -232,13 +233,9 @@ MessageAnswer CWizard97::showMessage(const std::string& text, MessageIcon icon, 
 }
 
 void CWizard97::showSystemMessage(int systemError) {
-  wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 static_cast<DWORD>(systemError), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   const char* caption = StringTable::text(Text::ErrorCaption, language_);
-  MessageBoxW(nullptr, text ? text : L"", toWide(caption ? caption : "").c_str(), MB_OK | MB_ICONINFORMATION);
-  if (text)
-    LocalFree(text);
+  MessageBoxW(nullptr, toWide(Platform::systemErrorText(systemError)).c_str(), toWide(caption ? caption : "").c_str(),
+              MB_OK | MB_ICONINFORMATION);
 }
 
 void CWizard97::setBusyCursor(bool busy) {

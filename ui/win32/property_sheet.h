@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/win32/dialog_page_controls.h"
 #include "ui/win32/property_pages.h"
@@ -71,13 +72,12 @@ protected:
 private:
   static int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM lParam);
   static LRESULT CALLBACK SheetProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
-  int IndexOf(int32_t templateNumber) const;
   void ShowPage(int index);
   void Dispatch(MSG& message);
 
   UiLanguage language_;
   std::wstring title_;
-  std::unique_ptr<CDKPropertyPage> pages_[::CWizard97::PageCount];
+  std::vector<CDKPropertyPage> pages_;
   std::map<int32_t, std::unique_ptr<DialogPageControls>> controls_;
   std::unique_ptr<TransferProgressBar> progressBar_;
   std::unique_ptr<::CWizard97> wizard_;

@@ -130,6 +130,10 @@ TEST(VrxXMLReader, FailuresGiveTheirCodesAndLeaveNothingLoaded) {
       {"unclosed", "<a><b></a>", CVrxXMLReader::NotWellFormed},
       {"unknown encoding", "<?xml version='1.0' encoding='EUC-JP'?><a>x</a>", CVrxXMLReader::NotWellFormed},
       {"bad Shift_JIS pair", "<?xml version='1.0' encoding='Shift_JIS'?><a>\x81\x20</a>", CVrxXMLReader::NotWellFormed},
+      // Code page 932 starts no character with FD or FE, and has none at A0.
+      {"Shift_JIS FD", "<?xml version='1.0' encoding='Shift_JIS'?><a>\xFD\x40</a>", CVrxXMLReader::NotWellFormed},
+      {"Shift_JIS FE", "<?xml version='1.0' encoding='Shift_JIS'?><a>\xFE\x40</a>", CVrxXMLReader::NotWellFormed},
+      {"Shift_JIS A0", "<?xml version='1.0' encoding='Shift_JIS'?><a>\xA0</a>", CVrxXMLReader::NotWellFormed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,6 +177,10 @@ TEST(VrxXMLReader, ShiftJisTextComesOutAsUtf8) {
     EXPECT_EQ(doc.text("n"), "\xe6\x97\xa5\xe6\x9c\xac \xef\xbd\xb1");
     EXPECT_STREQ(doc.find("n")->GetAttribute("lang"), "\xe6\x97\xa5");
   }
+  // FC is the last lead byte: its extension row is text.
+  Loaded last("<?xml version='1.0' encoding='Shift_JIS'?><n>\xFC\x40</n>");
+  ASSERT_EQ(last.result, CVrxXMLReader::Ok);
+  EXPECT_EQ(last.text("n"), "\xe9\xab\x9c");
 }
 
 TEST(VrxXMLReader, LongSiblingRunsAndDeepNestingAreReleased) {
