@@ -4,6 +4,7 @@
 // cancel does once the key may have been touched.
 
 #include <cstdint>
+#include <string>
 
 #include "wizard/dk_property_page.h"
 
@@ -23,6 +24,7 @@ public:
   bool copyInProgress;
 
 private:
+  std::string KeyLine();
   void FormatKey();
   void PrepareBootMenu();
   void TransferContent();

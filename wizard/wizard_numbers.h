@@ -48,6 +48,7 @@ constexpr int32_t RescanTarget = 1064;
 constexpr int32_t SelectionNote = 1068;
 // Format/copy page.
 constexpr int32_t ProductLine = 1069;
+constexpr int32_t KeyLine = 1076;
 constexpr int32_t Warning = 1075;
 constexpr int32_t Status = 1056;
 constexpr int32_t Animation = 1071;
@@ -82,6 +83,11 @@ constexpr uint32_t StillCopying = 176;
 constexpr uint32_t CopyInterrupted = 177;
 constexpr uint32_t CopyCompleted = 178;
 constexpr uint32_t FileTooLargeForKey = 179;
+// The format/copy page's line naming the key: letter and size, then its
+// label and its disk's vendor and model where known.
+constexpr uint32_t TargetKeyLine = 180;
+constexpr uint32_t TargetKeyLabel = 181;
+constexpr uint32_t TargetKeyDisk = 182;
 } // namespace Text
 
 namespace Resource {
