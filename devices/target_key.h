@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TargetKey {
 public:
@@ -56,6 +57,12 @@ public:
   // The disk's size in MB (2^20 bytes) from its geometry.
   uint32_t SizeMB() const;
   char Letter() const;
+  // What names the selected key to a person beside its letter and size: its
+  // volume label, and its disk's vendor and model as the disk list gave them
+  // to the last scan ("Maker Stick"). Each is empty when the system does not
+  // say.
+  std::string Label() const;
+  std::string DiskName() const;
 
   // Quick-formats the selected key's volume FAT32 with `label`; true when
   // the service reported success. Both handles are closed afterwards.
@@ -108,4 +115,6 @@ private:
 
   Devices::KeyPlatform platform_;
   Devices::KeyHost& host_;
+  // The disk list's entries as the last scan read them, by disk number.
+  std::vector<std::string> diskEntries_;
 };

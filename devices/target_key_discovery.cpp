@@ -1,5 +1,8 @@
 #include "devices/target_key.h"
 
+#include "devices/disk_instance_name.h"
+#include "devices/drive_enumeration.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -71,6 +74,7 @@ uint32_t TargetKey::UsbDiskMask() {
   if (!list.open())
     return 0;
   uint32_t mask = 0;
+  diskEntries_.clear();
   unsigned char countBytes[4];
   uint32_t size = sizeof countBytes;
   if (list.readValue("Count", countBytes, size) && size >= sizeof countBytes) {
@@ -86,6 +90,7 @@ uint32_t TargetKey::UsbDiskMask() {
       uint32_t delivered = needed;
       if (!list.readValue(name, value.data(), delivered) || delivered < needed)
         break;
+      diskEntries_.emplace_back(value.begin(), value.end());
       // Entries past the mask's width are read but cannot be told apart.
       if (i < maskBits && isUsbMassStorage(value))
         mask |= uint32_t(1) << i;
@@ -117,4 +122,14 @@ std::string TargetKey::ResolveLinkTarget(const std::string& name) {
 void TargetKey::MapNtdllFunctions() {
   if (!platform_.names.mapRoutines())
     host_.failFatally("Unable to map NTDLL functions", "Norwel Error");
+}
+
+std::string TargetKey::Label() const { return letterSelected() ? Devices::VolumeName(selectedLetter) : std::string(); }
+
+std::string TargetKey::DiskName() const {
+  int index;
+  if (!letterIndex(selectedLetter, index) || !isUsbKey[index] ||
+      static_cast<size_t>(diskNumber[index]) >= diskEntries_.size())
+    return std::string();
+  return Devices::diskNameOfInstance(diskEntries_[static_cast<size_t>(diskNumber[index])]);
 }

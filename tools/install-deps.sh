@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config python3
+  python3-pil fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev dpkg-dev
   mingw-w64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix

@@ -15,6 +15,22 @@ bool CFormat::OnSetActive() {
   sheet.SetButtons(CWizard97::Back | CWizard97::Next);
   Controls().setVisible(Control::Warning, sheet.taskMode == CreateKey);
   Controls().setText(Control::ProductLine, sheet.Format(Text::WillBeCreated, sheet.source.name.c_str()));
+  Controls().setText(Control::KeyLine, KeyLine());
   Controls().setText(Control::Status, "");
   return true;
+}
+
+// Which key is written, as a person tells it from the others: the letter and
+// size the key list showed, then whatever else the system knows of it.
+std::string CFormat::KeyLine() {
+  CWizard97& sheet = Sheet();
+  TargetKey& key = sheet.targetKey;
+  std::string line = sheet.Format(Text::TargetKeyLine, key.Letter(), static_cast<unsigned>(key.SizeMB()));
+  const std::string label = key.Label();
+  if (!label.empty())
+    line += sheet.Format(Text::TargetKeyLabel, label.c_str());
+  const std::string disk = key.DiskName();
+  if (!disk.empty())
+    line += sheet.Format(Text::TargetKeyDisk, disk.c_str());
+  return line;
 }

@@ -4,6 +4,7 @@
 // cancel does once the key may have been touched.
 
 #include <cstdint>
+#include <string>
 
 #include "wizard/dk_property_page.h"
 #include "wizard/wizard_host.h"
@@ -26,6 +27,7 @@ public:
 private:
   // Names the step on the status line and tells the host it has begun.
   void BeginStep(CreationStep step, uint32_t text);
+  std::string KeyLine();
   void FormatKey();
   void PrepareBootMenu();
   void TransferContent();

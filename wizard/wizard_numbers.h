@@ -50,6 +50,7 @@ constexpr int32_t RescanTarget = 1064;
 constexpr int32_t SelectionNote = 1068;
 // Format/copy page.
 constexpr int32_t ProductLine = 1069;
+constexpr int32_t KeyLine = 1076;
 constexpr int32_t Warning = 1075;
 constexpr int32_t Status = 1056;
 constexpr int32_t Animation = 1071;
@@ -84,6 +85,11 @@ constexpr uint32_t StillCopying = 176;
 constexpr uint32_t CopyInterrupted = TransferMessage::Interrupted;
 constexpr uint32_t CopyCompleted = TransferMessage::Completed;
 constexpr uint32_t FileTooLargeForKey = 179;
+// The format/copy page's line naming the key: letter and size, then its
+// label and its disk's vendor and model where known.
+constexpr uint32_t TargetKeyLine = 180;
+constexpr uint32_t TargetKeyLabel = 181;
+constexpr uint32_t TargetKeyDisk = 182;
 // Why the image reader refused a file, in a person's words: the file's
 // size limit, nothing, nothing, the block size, the damaged byte.
 constexpr uint32_t ImageTooSmall = 250;

@@ -19,7 +19,16 @@ struct ChildOptions {
   std::vector<std::string> environment;
   // Where set, the child's standard output and error both go to a file of
   // their own and its first bytes end up here; quietOutput and quietErrors
-  // then do not count.
+  // then do not count. The output is there once the child has been waited
+  // for.
+  std::string* keptOutput = nullptr;
+};
+
+// A child that startChild started and waitForChild has not yet waited for.
+struct StartedChild {
+  int processId = 0;
+  // The file its output goes to, and where that output is wanted.
+  int keptDescriptor = -1;
   std::string* keptOutput = nullptr;
 };
 

@@ -24,14 +24,14 @@ std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 } // namespace
 
-QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, const QString& splashTitle,
-               std::function<void(int32_t)> clicked, QWidget* parent)
+QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, std::function<void(int32_t)> clicked,
+               QWidget* parent)
     : QWidget(parent), dialog_(dialog), units_(units), japanese_(dialog.language == UiLanguage::Japanese),
       clicked_(std::move(clicked)) {
   setObjectName(QStringLiteral("page%1").arg(dialog.number));
   setFixedSize(units_.x(dialog.width), units_.y(dialog.height));
   for (const DialogControl& control : dialog.controls) {
-    QWidget* widget = make(control, splashTitle);
+    QWidget* widget = make(control);
     widget->setGeometry(placeOf(control));
     fitText(*widget);
     widget->setEnabled(!control.disabled);
@@ -75,22 +75,26 @@ QRect QtPage::placeOf(const DialogControl& control) const {
     place.setHeight(std::max(units_.y(12), QComboBox().sizeHint().height()));
   } else if (control.kind == ControlKind::EtchedLine) {
     place.setHeight(2);
+  } else if (control.kind == ControlKind::Picture) {
+    // The system shows a picture at its own size, drawn for the page: the
+    // header spans the page's width, the splash picture fills the page,
+    // whatever frame the template gives them.
+    const QRect page(QPoint(), QSize(units_.x(dialog_.width), units_.y(dialog_.height)));
+    place.setRight(page.right());
+    place = place.intersected(page);
   }
   return place;
 }
 
-QWidget* QtPage::make(const DialogControl& control, const QString& splashTitle) {
+QWidget* QtPage::make(const DialogControl& control) {
   const QString text = QString::fromUtf8(control.text);
   switch (control.kind) {
   case ControlKind::Picture: {
     auto* picture = new QLabel(this);
-    QPixmap bitmap = Pictures::bitmap(control.bitmap, splashTitle);
-    const QRect place = placeOf(control);
-    // The splash picture covers the whole page; a header fills its frame's
-    // height and keeps its proportions.
-    picture->setPixmap(control.bitmap == Resource::HeaderBitmap
-                           ? bitmap.scaledToHeight(place.height(), Qt::SmoothTransformation)
-                           : bitmap.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The font's dialog units make the page a little larger or smaller
+    // than the picture: it is fitted to its place.
+    picture->setPixmap(Pictures::bitmap(control.bitmap)
+                           .scaled(placeOf(control).size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return picture;
   }
@@ -282,11 +286,11 @@ void QtPage::openClip(int32_t id, int32_t clipResource) {
   if (!screen)
     return;
   Clip& clip = clips_[id];
-  clip.frames = Pictures::clipFrames(clipResource, screen->size());
+  clip.frames = Pictures::clipFrames(clipResource);
   clip.frame = 0;
   if (!clip.timer) {
     clip.timer = new QTimer(this);
-    clip.timer->setInterval(Pictures::clipFrameMilliseconds);
+    clip.timer->setInterval(Pictures::clipFrameMilliseconds());
     connect(clip.timer, &QTimer::timeout, this, [this, id, screen] {
       Clip& playing = clips_[id];
       if (playing.frames.isEmpty())

@@ -19,8 +19,8 @@ class QTimer;
 
 class QtPage : public QWidget, public PageControls {
 public:
-  QtPage(const DialogTemplate& dialog, const DialogUnits& units, const QString& splashTitle,
-         std::function<void(int32_t)> clicked, QWidget* parent = nullptr);
+  QtPage(const DialogTemplate& dialog, const DialogUnits& units, std::function<void(int32_t)> clicked,
+         QWidget* parent = nullptr);
   ~QtPage() override;
 
   const DialogTemplate& dialog() const { return dialog_; }
@@ -58,7 +58,7 @@ private:
     int frame = 0;
   };
 
-  QWidget* make(const DialogControl& control, const QString& splashTitle);
+  QWidget* make(const DialogControl& control);
   static void fitText(QWidget& widget);
   void userClicked(const DialogControl& control);
   template <typename Widget> Widget* as(int32_t id) const;

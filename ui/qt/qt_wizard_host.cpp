@@ -242,7 +242,7 @@ QtPage& QtWizardHost::pageOf(int32_t templateNumber) {
     const DialogTemplate* dialog = DialogTemplate::find(templateNumber, language_);
     if (!dialog)
       dialog = DialogTemplate::find(templateNumber, UiLanguage::English);
-    page = new QtPage(*dialog, units_, title(), [this](int32_t control) { click(control); });
+    page = new QtPage(*dialog, units_, [this](int32_t control) { click(control); });
     stack_->addWidget(page);
     if (templateNumber == Page::FormatCopy)
       placeProgressBar(*page);

@@ -5,6 +5,7 @@
 // page in both languages.
 #include "tests/ui/qt/qt_test_window.h"
 #include "tests/wizard/wizard_bench.h"
+#include "ui/qt/pictures.h"
 #include "ui/qt/rights.h"
 
 #include <QComboBox>
@@ -171,6 +172,8 @@ TEST_F(QtWizard, EveryPageForwardAndBackThenAKeyFromAnImage) {
   click(&host->nextButton());
   ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy) << answers.boxes.back().text.toStdString();
   EXPECT_EQ(textOf(Control::ProductLine), "The Alpha Rescue USB key will now be created.");
+  EXPECT_EQ(textOf(Control::KeyLine),
+            QStringLiteral("Target USB key: %1: (7680 MB), Key Stick").arg(QChar::fromLatin1(m.keyLetter)));
   EXPECT_TRUE(shown(Control::Warning));
   EXPECT_EQ(buttons(), (Buttons{true, true, false, true}));
   QtTest::screenshot(host->window(), "en_115_format_copy");
@@ -513,6 +516,43 @@ TEST_F(QtWizard, ControlsSitWhereTheirTemplatesPutThem) {
         EXPECT_EQ(widget->pos(), made.placeOf(item).topLeft()) << dialog.number << "/" << item.id;
         EXPECT_TRUE(QRect(QPoint(), made.size()).intersects(widget->geometry())) << dialog.number << "/" << item.id;
       }
+    }
+    click(&host->cancelButton());
+    TearDown();
+  }
+}
+
+// The pictures are the ones drawn at build time for both programs, the
+// header from the page's left edge to its right one (where the window ends)
+// and the splash picture over the whole page; the clip's frames keep the
+// page's colour out, so the page shows through them.
+TEST_F(QtWizard, PicturesSpanThePageAsDrawn) {
+  const QPixmap header = Pictures::bitmap(129), splash = Pictures::bitmap(169);
+  EXPECT_EQ(header.size(), QSize(704, 57));
+  EXPECT_EQ(splash.size(), QSize(700, 500));
+  const QVector<QPixmap> frames = Pictures::clipFrames(Resource::CopyClip);
+  ASSERT_FALSE(frames.isEmpty());
+  EXPECT_TRUE(frames[0].toImage().pixelColor(0, 0).alpha() == 0);
+  // The key at the right stays.
+  EXPECT_EQ(frames[0].toImage().pixelColor(frames[0].width() - frames[0].height(), frames[0].height() / 2).alpha(),
+            255);
+
+  for (UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+    start(language);
+    for (int32_t number : {Page::Splash, Page::Licence, Page::FormatCopy}) {
+      SCOPED_TRACE(std::to_string(number) + (language == UiLanguage::Japanese ? " ja" : " en"));
+      QtPage& made = static_cast<QtPage&>(host->pageControls(number));
+      const QPixmap& drawn = number == Page::Splash ? splash : header;
+      const QImage shown = made.grab().toImage();
+      // The last column of the page shows the picture's last column, not
+      // the window behind it.
+      const QColor edge = shown.pixelColor(shown.width() - 1, 5);
+      const QColor expected = drawn.toImage().pixelColor(drawn.width() - 1, 5);
+      EXPECT_LE(std::abs(edge.red() - expected.red()) + std::abs(edge.green() - expected.green()) +
+                    std::abs(edge.blue() - expected.blue()),
+                24)
+          << edge.name().toStdString() << " at the right edge, " << expected.name().toStdString() << " drawn";
+      EXPECT_NE(edge, made.palette().color(QPalette::Window));
     }
     click(&host->cancelButton());
     TearDown();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -210,6 +211,14 @@ TEST(WizardWindow, PagesOfAWholeCreation) {
   arrive(program, Page::FormatCopy);
   const std::string product = language() == UiLanguage::Japanese ? JapaneseProduct : "Quillstart Test";
   EXPECT_EQ(program.PageText(Control::ProductLine), format(Text::WillBeCreated, product.c_str()));
+  // The key is named: its letter (one Wine gave the test's directory) and
+  // size, and the faked disk list's vendor and model.
+  const std::wstring keyLine = program.PageText(Control::KeyLine);
+  const std::wstring lead = text(Text::TargetKeyLine);
+  EXPECT_EQ(keyLine.substr(0, lead.find(L"%c")), lead.substr(0, lead.find(L"%c")));
+  EXPECT_NE(keyLine.find(L": (7680 MB)"), std::wstring::npos) << keyLine;
+  const std::wstring disk = format(Text::TargetKeyDisk, "Key Stick");
+  EXPECT_EQ(keyLine.substr(keyLine.size() - std::min(keyLine.size(), disk.size())), disk) << keyLine;
   program.PressSheetButton(NextButton);
   arrive(program, Page::Complete, 60000);
   EXPECT_EQ(program.PageText(Control::Result), format(Text::CreatedSuccessfully, product.c_str()));
