@@ -99,6 +99,9 @@ public:
   char selectedLetter;
   // Nonzero when the running or last format reported failure.
   int32_t formatFailed;
+  // What the service said of the last format's failure; empty when it said
+  // nothing more than that it failed.
+  std::string formatFailure;
   // The last installer's standard output and error, for the report of its
   // failure; its success needs no words.
   std::string installerOutput;

@@ -31,6 +31,7 @@ bool TargetKey::Format(const std::string& label) {
     formattingKey.store(nullptr);
   }
   bool formatted = formatFailed == 0;
+  formatFailure = formatted || !formatEntry ? std::string() : formatEntry->failureReason();
 
   Reopen();
   readFirstSectors();

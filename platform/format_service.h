@@ -6,6 +6,7 @@
 // byte, nonzero for success.
 
 #include <cstdint>
+#include <string>
 
 namespace Platform {
 
@@ -27,6 +28,9 @@ public:
   // `label` (empty: no label), leaving the cluster size to the service.
   // Returns when the service is done; the outcome comes through `callback`.
   virtual void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) = 0;
+  // Why the last format failed, where the service knows more than its end
+  // notice can carry (the key it refused to touch, say); empty otherwise.
+  virtual std::string failureReason() const { return std::string(); }
 };
 
 // The system's service: fmifs.dll's FormatEx on Windows, loaded when prepared.

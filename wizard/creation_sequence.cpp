@@ -70,7 +70,10 @@ void CFormat::FormatKey() {
         // A key for several images has its label in each image's menu entry.
         const SourceMedia& source = sheet.source;
         if (!key.Format(source.multiboot_support ? std::string() : source.volume_label)) {
-          sheet.Message(Text::FormatFailed, MessageIcon::Error);
+          if (key.formatFailure.empty())
+            sheet.Message(Text::FormatFailed, MessageIcon::Error);
+          else
+            sheet.MessageWithDetails(Text::FormatFailed, {key.formatFailure}, MessageIcon::Error);
           host.endProcess(-1);
         }
       })

@@ -44,16 +44,23 @@ public:
   void release() override {}
 
   void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) override {
+    reason_.clear();
     unsigned char succeeded = format(root && *root ? root[0] : '\0', label ? label : "") ? 1 : 0;
     callback(formatDoneCommand, 0, &succeeded);
   }
 
+  std::string failureReason() const override { return reason_; }
+
 private:
   bool format(char letter, const std::string& label) {
     KeyRecord key;
-    std::string why;
-    // The format shows nothing; its caller tells the user it failed.
-    if (mkfs_.empty() || !takeKeyForWriting(letter, key, why))
+    // The format shows nothing; its caller tells the user it failed, and
+    // why where the write guard said.
+    if (mkfs_.empty()) {
+      reason_ = "mkfs.fat is not installed";
+      return false;
+    }
+    if (!takeKeyForWriting(letter, key, reason_))
       return false;
     // The hidden sectors tell a boot sector where its partition starts; a
     // partition of a loop device would report none by itself.
@@ -74,6 +81,7 @@ private:
   }
 
   std::string mkfs_;
+  std::string reason_;
 };
 
 } // namespace

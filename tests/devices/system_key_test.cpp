@@ -98,6 +98,8 @@ TEST(SystemKeyUnderWine, WithoutTheFormatLibraryNothingIsFormatted) {
   key.Open('X');
   EXPECT_FALSE(key.Format("NWKEY"));
   EXPECT_EQ(key.formatFailed, 1);
+  // The refusal says why, for the failure's message.
+  EXPECT_EQ(key.formatFailure, "the letter names no USB key the program listed");
   EXPECT_TRUE(fakes.devices.openHandles.empty());
 }
 
@@ -202,6 +204,8 @@ TEST(SystemKeyOnLinux, WithoutDisksNothingIsFoundOpenedOrWritten) {
   EXPECT_EQ(key.SizeMB(), 0u);
   EXPECT_FALSE(key.Format("NWKEY"));
   EXPECT_EQ(key.formatFailed, 1);
+  // The refusal says why, for the failure's message.
+  EXPECT_EQ(key.formatFailure, "the letter names no USB key the program listed");
   // Our installer, beside the program, starts and refuses.
   EXPECT_FALSE(key.InstallBootLoader());
   EXPECT_TRUE(host.systemMessages.empty());
