@@ -176,6 +176,11 @@ TEST_F(InstallerUnderWine, TheShippedInstallerFailsOnADirectoryDrive) {
   ASSERT_TRUE(Platform::systemProgramRunner().runAndWait(launch, outcome));
   EXPECT_TRUE(outcome.exitCodeKnown);
   EXPECT_EQ(outcome.exitCode, 1u);
+  // It failed where the FAT volume should be, not for want of the drive.
+  const std::string command = launch.commandLine + " 2>installer.txt";
+  EXPECT_EQ(std::system(command.c_str()), 1);
+  EXPECT_NE(TestSupport::readWholeFile(work.path() / "installer.txt").find("Reading boot sector"), std::string::npos)
+      << TestSupport::readWholeFile(work.path() / "installer.txt");
 }
 
 // Counts the timer messages its thread dispatches.
