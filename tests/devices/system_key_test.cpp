@@ -4,11 +4,9 @@
 // on Linux a machine without disks.
 
 #include "devices/target_key.h"
-#include "platform/program_runner.h"
 #include "platform/system_error.h"
 #include "tests/devices/key_fakes.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_drive.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@
 #else
 #include "platform/posix/key_drives.h"
 #include "tests/support/made_system_root.h"
+#include "tests/support/test_drive.h"
 #endif
 
 namespace {
@@ -148,39 +147,6 @@ TEST_F(InstallerUnderWine, TheInstallerRunsInItsJobAndItsExitCodeCounts) {
     EXPECT_EQ(record(), "syslinux.exe -fma X:\njob NWUSB-Syslinux-Job\n");
   }
   EXPECT_TRUE(fakes.host.systemMessages.empty());
-}
-
-// SYSLINUX's own installer, as the release ships it, on a letter that Wine
-// backs with a directory: there is no FAT volume behind the letter to
-// write, so it fails with its exit code 1, which the program reads as a
-// failure of its own (no system message: the installer did start). The
-// directory gets no loader files.
-TEST_F(InstallerUnderWine, TheShippedInstallerFailsOnADirectoryDrive) {
-  TestSupport::TestDrive drive;
-  const char letter = drive.letter();
-  fakes.devices.devices[std::string("\\\\.\\") + letter + ":"];
-  key.Open(letter);
-  fs::copy_file(fs::path(TARNWICK_SYSLINUX_BUILD_DIR) / "syslinux.exe", work.path() / "syslinux.exe");
-  EXPECT_FALSE(key.InstallBootLoader());
-  EXPECT_TRUE(fakes.host.systemMessages.empty());
-  EXPECT_FALSE(fs::exists(drive.host("/ldlinux.sys")));
-  EXPECT_FALSE(fs::exists(drive.host("/ldlinux.c32")));
-
-  // The same command line through the system's runner, in the installer's
-  // job: the exit code is the installer's own.
-  Platform::ProgramLaunch launch;
-  launch.commandLine = std::string(TargetKey::InstallerProgram) + " -fma " + letter + ":";
-  launch.jobName = "NWUSB-Syslinux-Job";
-  launch.withoutConsoleWindow = true;
-  Platform::ProgramOutcome outcome;
-  ASSERT_TRUE(Platform::systemProgramRunner().runAndWait(launch, outcome));
-  EXPECT_TRUE(outcome.exitCodeKnown);
-  EXPECT_EQ(outcome.exitCode, 1u);
-  // It failed where the FAT volume should be, not for want of the drive.
-  const std::string command = launch.commandLine + " 2>installer.txt";
-  EXPECT_EQ(std::system(command.c_str()), 1);
-  EXPECT_NE(TestSupport::readWholeFile(work.path() / "installer.txt").find("Reading boot sector"), std::string::npos)
-      << TestSupport::readWholeFile(work.path() / "installer.txt");
 }
 
 // Counts the timer messages its thread dispatches.

@@ -494,11 +494,12 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsBatchScriptThenASecondDiscAdded) {
 #endif
 
 #ifdef _WIN32
-// SYSLINUX's own installer, as the release ships it, run by the system on a
-// key that Wine backs with a directory: it finds no FAT volume behind the
-// letter and fails, and the wizard says so and ends with -1, never calling
-// the key made. (Beside the test program is no installer, so the one in
-// the working directory runs.)
+// SYSLINUX's own installer, as the release ships it, run by the system's
+// program runner on the test's key: under Wine it cannot install there (the
+// key is a directory, and a letter linked while Wine runs may not even be
+// seen), and the wizard reads its exit code, says so and ends with -1,
+// never calling the key made. (Beside the test program is no installer, so
+// the one in the working directory runs.)
 TEST(WizardEndToEnd, ShippedInstallerThatCannotInstallEndsTheRun) {
   TestSupport::TempDir work;
   fs::copy_file(fs::path(TARNWICK_SYSLINUX_BUILD_DIR) / "syslinux.exe", work.path() / "syslinux.exe");
