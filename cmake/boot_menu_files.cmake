@@ -1,11 +1,18 @@
 # The files a multi-image key's boot menu is made of. They ship beside the
 # program, which copies them to the key: ours from resources/boot_menu, the
 # background drawn at build time, and the menu module with its two library
-# modules from Debian's syslinux-common (never committed).
-set(TARNWICK_SYSLINUX_MODULES /usr/lib/syslinux/modules/bios CACHE PATH
-    "Folder holding SYSLINUX's BIOS modules vesamenu.c32, libcom32.c32 and libutil.c32")
+# modules: on Linux Debian's syslinux-common's, beside Debian's installer;
+# on Windows those of the SYSLINUX we build, beside its installer (never
+# committed).
+include(${CMAKE_CURRENT_LIST_DIR}/syslinux_source_build.cmake)
+if(WIN32)
+  set(TARNWICK_SYSLINUX_MODULES ${TARNWICK_SYSLINUX_BUILD_DIR})
+else()
+  set(TARNWICK_SYSLINUX_MODULES /usr/lib/syslinux/modules/bios CACHE PATH
+      "Folder holding SYSLINUX's BIOS modules vesamenu.c32, libcom32.c32 and libutil.c32")
+endif()
 foreach(module vesamenu.c32 libcom32.c32 libutil.c32)
-  if(NOT EXISTS ${TARNWICK_SYSLINUX_MODULES}/${module})
+  if(NOT WIN32 AND NOT EXISTS ${TARNWICK_SYSLINUX_MODULES}/${module})
     message(FATAL_ERROR "${TARNWICK_SYSLINUX_MODULES}/${module} is missing: install syslinux-common (tools/install-deps.sh)")
   endif()
   list(APPEND TARNWICK_BOOT_MENU_FILES ${TARNWICK_SYSLINUX_MODULES}/${module})
@@ -24,6 +31,9 @@ add_custom_command(
   COMMENT "Drawing the boot menu's background"
   VERBATIM)
 add_custom_target(tarnwick_boot_menu DEPENDS ${TARNWICK_MENU_BACKGROUND})
+if(WIN32)
+  add_dependencies(tarnwick_boot_menu tarnwick_syslinux)
+endif()
 list(APPEND TARNWICK_BOOT_MENU_FILES ${TARNWICK_MENU_BACKGROUND})
 
 # Puts the boot-loader installer of the Linux build (tools/key_installer)

@@ -27,6 +27,8 @@ public:
   static constexpr const char* MenuFiles[] = {"common.cfg",   "nwmboot.cfg",  "nwusb.jpg",
                                               "mainmenu.cfg", "syslinux.cfg", "vesamenu.c32"};
   static constexpr const char* MenuModules[] = {"libcom32.c32", "libutil.c32"};
+  // The boot-loader installer, run from the program's directory.
+  static constexpr const char* InstallerProgram = "syslinux.exe";
 
   // On the system's services.
   explicit TargetKey(Devices::KeyHost& host);

@@ -10,7 +10,7 @@ bool TargetKey::InstallBootLoader() {
   // -f forces the installation, -m writes the loader's master boot record
   // code, -a marks the partition active: nothing else of ours touches them.
   Platform::ProgramLaunch launch;
-  launch.commandLine = std::string("syslinux.exe -fma ") + selectedLetter + ":";
+  launch.commandLine = std::string(InstallerProgram) + " -fma " + selectedLetter + ":";
   launch.jobName = "NWUSB-Syslinux-Job";
   launch.withoutConsoleWindow = true;
   // Its complaints would land in the middle of the progress shown.

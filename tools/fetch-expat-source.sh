@@ -3,95 +3,19 @@
 # Expat itself with the mingw toolchain and links it statically. The native
 # build uses the system's libexpat instead.
 #
-# apt-get source needs a deb-src entry. We derive it from the machine's own
-# configured Debian archive (the first "deb" entry that is not the security
-# suite, and only its first suite: the security suite's sources are not
-# published there), so no archive host is written into this repository.
-#
 # Usage: tools/fetch-expat-source.sh [DEST]   (default: build/deps/expat)
 # Safe to run again: does nothing once DEST holds the unpacked source.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dest=${1:-$PWD/build/deps/expat}
 
-if [ -f "$dest/expat/CMakeLists.txt" ]; then
+if [ -f "$dest/expat/CMakeLists.txt" ] && grep -q '^#cmakedefine XML_DTD 1$' "$dest/expat/expat_config.h.cmake"; then
   exit 0
 fi
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-
-src_list=/etc/apt/sources.list.d/tarnwick-deb-src.sources
-
-# Prints "URI SUITE COMPONENTS SIGNED-BY" of the main Debian entry.
-main_entry() {
-  local f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && [ "$f" != "$src_list" ] || continue
-    awk '
-      function flush() {
-        if (types ~ /(^| )deb( |$)/ && uris != "" && suites !~ /security/ && !done) {
-          split(suites, s, " ")
-          print uris, s[1], comps, (signed == "" ? "-" : signed)
-          done = 1
-        }
-        types = uris = suites = comps = signed = ""
-      }
-      /^[ \t]*$/ { flush(); next }
-      /^[ \t]*#/ { next }
-      /^Types:/ { sub(/^Types:[ \t]*/, ""); types = $0 }
-      /^URIs:/ { sub(/^URIs:[ \t]*/, ""); split($0, u, " "); uris = u[1] }
-      /^Suites:/ { sub(/^Suites:[ \t]*/, ""); suites = $0 }
-      /^Components:/ { sub(/^Components:[ \t]*/, ""); comps = $0 }
-      /^Signed-By:/ { sub(/^Signed-By:[ \t]*/, ""); signed = $0 }
-      END { flush() }
-    ' "$f"
-  done
-  # One-line format: "deb [options] URI SUITE COMPONENTS..."
-  if [ -f /etc/apt/sources.list ]; then
-    awk '$1 == "deb" {
-           i = 2
-           if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-           if ($(i + 1) ~ /security/) next
-           comps = ""
-           for (j = i + 2; j <= NF; j++) comps = comps (comps == "" ? "" : " ") $j
-           print $i, $(i + 1), comps, "-"
-         }' /etc/apt/sources.list
-  fi
-}
-
-if [ ! -f "$src_list" ]; then
-  read -r uri suite comps signed < <(main_entry | head -1) || true
-  if [ -z "${uri:-}" ]; then
-    echo "fetch-expat-source: no Debian entry found in the apt configuration" >&2
-    exit 1
-  fi
-  {
-    echo "Types: deb-src"
-    echo "URIs: $uri"
-    echo "Suites: $suite"
-    echo "Components: $comps"
-    [ "$signed" = "-" ] || echo "Signed-By: $signed"
-  } | $sudo tee "$src_list" >/dev/null
-  $sudo apt-get update -qq
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/expat-src.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source -qq expat >/dev/null 2>&1) || {
-  # The package lists may predate the deb-src entry.
-  $sudo apt-get update -qq
-  (cd "$work" && apt-get source -qq expat >/dev/null)
-}
-unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'expat-*' | head -1)
-[ -n "$unpacked" ] || { echo "fetch-expat-source: apt-get source gave no directory" >&2; exit 1; }
+tools/fetch-deb-source.sh expat "$dest"
 
 # Debian's backported patches test "XML_DTD == 1", which the plain
 # #cmakedefine leaves without a value.
-sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$unpacked/expat/expat_config.h.cmake"
-grep -q '^#cmakedefine XML_DTD 1$' "$unpacked/expat/expat_config.h.cmake"
-
-mkdir -p "$(dirname "$dest")"
-rm -rf "$dest"
-mv "$unpacked" "$dest"
-echo "expat source in $dest"
+sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$dest/expat/expat_config.h.cmake"
+grep -q '^#cmakedefine XML_DTD 1$' "$dest/expat/expat_config.h.cmake"

@@ -47,11 +47,17 @@ install_missing() { # apt-get options..., --, packages...
 # The wizard's windows: Qt for the Linux program, and a display without a
 # screen, a pointer driven from outside, screenshots and a Japanese font for
 # the tests of both programs.
+# SYSLINUX, built from Debian's source for the Windows release: its loader
+# and modules are assembled by nasm and compiled for 32-bit x86.
+syslinux_build_packages=(nasm gcc-multilib perl)
+
 ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
 
 install_missing -- "${packages[@]}"
 install_missing -- "${ui_packages[@]}"
+install_missing --no-install-recommends -- "${syslinux_build_packages[@]}"
 install_missing --no-install-recommends -- "${key_packages[@]}"
 
-# The Windows build compiles Expat from Debian's source package.
+# The Windows build compiles Expat and SYSLINUX from Debian's source packages.
 "$(dirname "$0")/fetch-expat-source.sh"
+"$(dirname "$0")/syslinux/fetch-source.sh"

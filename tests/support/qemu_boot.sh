@@ -18,3 +18,31 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Boots a key's image in qemu without KVM until a text shows on the serial
+# console, at most SECONDS. Prints how long it took, or what the console
+# showed; 0 when the text showed.
+#   boot_until_shown IMAGE TEXT SECONDS
+boot_until_shown() {
+  local image=$1 text=$2 limit=$3 started elapsed shown=0
+  : >"$work/serial.txt"
+  started=$(date +%s%N)
+  timeout "$limit" qemu-system-x86_64 -display none -serial "file:$work/serial.txt" -m 128 -nic none -no-reboot \
+    -drive "file=$image,format=raw,if=ide" &
+  qemu_pid=$!
+  while kill -0 "$qemu_pid" 2>/dev/null; do
+    if grep -aqF "$text" "$work/serial.txt"; then
+      shown=1
+      break
+    fi
+    sleep 0.5
+  done
+  elapsed=$((($(date +%s%N) - started) / 1000000))
+  if [ "$shown" -eq 1 ]; then
+    echo "boot: \"$text\" was on the serial console after $((elapsed / 1000)).$(printf '%03d' $((elapsed % 1000))) s"
+    return 0
+  fi
+  echo "boot: no \"$text\" on the serial console within $limit s; it showed:"
+  tr -c '[:print:]\n' '.' <"$work/serial.txt" | tail -40
+  return 1
+}

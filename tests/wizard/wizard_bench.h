@@ -113,7 +113,10 @@ public:
   }
 
   WizardServices services() {
-    return WizardServices{system.platform(keyFiles), *scripts, volumes, [] { return "en"; }, licenceLanguage};
+    Devices::KeyPlatform faked = system.platform(keyFiles);
+    Devices::KeyPlatform keys{faked.diskList, faked.names,  faked.devices, faked.format, programs ? *programs : faked.programs,
+                              faked.files};
+    return WizardServices{keys, *scripts, volumes, [] { return "en"; }, licenceLanguage};
   }
 
   TestSupport::MemoryWizardHost& host() { return *hostObject; }
@@ -176,6 +179,8 @@ public:
   KeyFiles keyFiles;
   TestSupport::DirectoryUsage volumes;
   ScriptRunner* scripts = &systemScriptRunner();
+  // The boot-loader installer's runner, when not the stand-in's.
+  Platform::ProgramRunner* programs = nullptr;
   std::unique_ptr<TestSupport::MemoryWizardHost> hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
   std::unique_ptr<CWizard97> sheet;
 };

@@ -511,3 +511,29 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsBatchScriptThenASecondDiscAdded) {
   addSecondDisc(m, write, "usb\\create.bat", disc);
 }
 #endif
+
+#ifdef _WIN32
+// SYSLINUX's own installer, as the release ships it, run by the system's
+// program runner on the test's key: under Wine it cannot install there (the
+// key is a directory, and a letter linked while Wine runs may not even be
+// seen), and the wizard reads its exit code, says so and ends with -1,
+// never calling the key made. (Beside the test program is no installer, so
+// the one in the working directory runs.)
+TEST(WizardEndToEnd, ShippedInstallerThatCannotInstallEndsTheRun) {
+  TestSupport::TempDir work;
+  fs::copy_file(fs::path(TARNWICK_SYSLINUX_BUILD_DIR) / "syslinux.exe", work.path() / "syslinux.exe");
+  const fs::path saved = fs::current_path();
+  fs::current_path(work.path());
+  Machine m;
+  m.programs = &Platform::systemProgramRunner();
+  makeFromImage(m, CreateKey, "transfer_alpha.iso");
+  fs::current_path(saved);
+  EXPECT_EQ(m.host().ended, -1);
+  EXPECT_EQ(m.host().messageTexts(),
+            std::vector<std::string>{"Unexpected interruption occurred during copy operation. USB key may not be "
+                                     "functional. Exiting the application."});
+  EXPECT_TRUE(m.host().systemErrors.empty()) << "the installer did not start";
+  EXPECT_FALSE(m.host().closedWith);
+  EXPECT_FALSE(fs::exists(m.key.host("/ldlinux.sys")));
+}
+#endif
