@@ -152,6 +152,8 @@ public:
   std::vector<std::pair<std::string, std::string>> calls; // root, label
   // Runs inside each format, before the notices.
   std::function<void()> during;
+  // What the service says of a failure beyond its end notice.
+  std::string reason;
 
   bool prepare() override {
     if (available)
@@ -159,6 +161,7 @@ public:
     return available;
   }
   void release() override { ++released; }
+  std::string failureReason() const override { return reason; }
   void formatFat32(const char* root, const char* label, Platform::FormatCallbackFunction callback) override {
     calls.emplace_back(root, label);
     if (during)

@@ -98,8 +98,6 @@ TEST(SystemKeyUnderWine, WithoutTheFormatLibraryNothingIsFormatted) {
   key.Open('X');
   EXPECT_FALSE(key.Format("NWKEY"));
   EXPECT_EQ(key.formatFailed, 1);
-  // The refusal says why, for the failure's message.
-  EXPECT_EQ(key.formatFailure, "the letter names no USB key the program listed");
   EXPECT_TRUE(fakes.devices.openHandles.empty());
 }
 

@@ -192,6 +192,14 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
        },
        {"An error occurred while trying to format the USB key."},
        {}},
+      {"format refused, with the service's reason",
+       [](Machine& m) {
+         m.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
+         m.system.format.reason = "the key's disk is gone";
+       },
+       {"An error occurred while trying to format the USB key."},
+       {},
+       {"the key's disk is gone"}},
       {"installer exited with 1", [](Machine& m) { m.system.programs.outcome.exitCode = 1; }, {interrupted}, {}},
       {"installer exited with 1 and said why",
        [](Machine& m) {

@@ -18,9 +18,12 @@ int main(int argc, char** argv) {
                                std::fflush(nullptr);
                                // The wizard's end: a transfer still running has been stopped
                                // between two files by now, and what the program mounted is
-                               // let go before the process goes.
+                               // let go before the process goes. It may come from a worker
+                               // while the main thread still reads the console, so the process
+                               // ends without running the destructors of static objects that
+                               // thread may be using.
                                Platform::releaseDrives();
-                               std::exit(exitCode);
+                               std::_Exit(exitCode);
                              }};
   const int exitCode = runCommandLine(arguments, environment);
   Platform::releaseDrives();
