@@ -26,17 +26,17 @@ std::string describe(const Platform::Mount& mount) {
 TEST(MountTable, LinesOfTheKernelsTable) {
   TestSupport::MadeSystemRoot root;
   const char* const lines[] = {
-      "36 25 8:1 / /t/boot rw,relatime shared:1 - ext4 /dev/sda1 rw",
+      "36 25 8:1 / /t/boot rw,relatime shared:1 - ext4 /dev/sima1 rw",
       "37 25 7:0 / /t/plain rw - vfat /dev/loop0 rw",
-      "38 25 0:45 / /t/fuse rw,nosuid shared:7 master:2 propagate_from:3 - fuse /dev/sdb1 rw,user_id=0",
-      "39 25 8:17 /sub/dir /t/bind rw - vfat /dev/sdb1 rw",
-      "40 25 8:18 / /t/my\\040key\\011tab\\012line\\134back rw - vfat /dev/sdb2 rw",
-      "41 25 8:19 / /t/not\\08octal rw - vfat /dev/sdb3 rw",
+      "38 25 0:45 / /t/fuse rw,nosuid shared:7 master:2 propagate_from:3 - fuse /dev/simb1 rw,user_id=0",
+      "39 25 8:17 /sub/dir /t/bind rw - vfat /dev/simb1 rw",
+      "40 25 8:18 / /t/my\\040key\\011tab\\012line\\134back rw - vfat /dev/simb2 rw",
+      "41 25 8:19 / /t/not\\08octal rw - vfat /dev/simb3 rw",
       // Not whole: no separator, nothing after it, numbers that are not
       // numbers, too few fields.
-      "50 25 8:20 / /t/no-separator rw ext4 /dev/sdb4 rw",
+      "50 25 8:20 / /t/no-separator rw ext4 /dev/simb4 rw",
       "51 25 8:21 / /t/no-type rw -",
-      "52 25 8-22 / /t/bad-numbers rw - ext4 /dev/sdb5 rw",
+      "52 25 8-22 / /t/bad-numbers rw - ext4 /dev/simb5 rw",
       "53 25 8:23 /",
   };
   for (const char* line : lines)
@@ -47,12 +47,12 @@ TEST(MountTable, LinesOfTheKernelsTable) {
     if (mount.mountPoint.rfind("/t/", 0) == 0)
       found.push_back(describe(mount));
   EXPECT_EQ(found, (std::vector<std::string>{
-                       "8:1 / [/t/boot] ext4 /dev/sda1",
+                       "8:1 / [/t/boot] ext4 /dev/sima1",
                        "7:0 / [/t/plain] vfat /dev/loop0",
-                       "0:45 / [/t/fuse] fuse /dev/sdb1",
-                       "8:17 /sub/dir [/t/bind] vfat /dev/sdb1",
-                       "8:18 / [/t/my key\ttab\nline\\back] vfat /dev/sdb2",
-                       "8:19 / [/t/not\\08octal] vfat /dev/sdb3",
+                       "0:45 / [/t/fuse] fuse /dev/simb1",
+                       "8:17 /sub/dir [/t/bind] vfat /dev/simb1",
+                       "8:18 / [/t/my key\ttab\nline\\back] vfat /dev/simb2",
+                       "8:19 / [/t/not\\08octal] vfat /dev/simb3",
                    }));
 }
 
