@@ -152,6 +152,23 @@ cp "$s/large.bin" "$k/"
     EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
   }
 
+  // Takes the key away once the run copies, and checks that the run ends by
+  // itself as an interruption: 177, exit -1, "not made" last, our mount and
+  // run folder gone. `seconds` is how long it took after the key went.
+  void expectInterruptedWhenTheKeyGoes(ProgramRun& run, double& seconds) {
+    ASSERT_TRUE(copying(run)) << run.output();
+    std::this_thread::sleep_for(2s);
+    const double removed = removeKey();
+    run.readToEnd(60s);
+    const std::optional<int> exitCode = run.waitForExit(60s);
+    seconds = TestSupport::steadySeconds() - removed;
+    EXPECT_EQ(exitCode, 255) << run.output();
+    EXPECT_NE(run.output().find(StringTable::text(177, UiLanguage::English)), std::string::npos) << run.output();
+    expectEndsNotMade(run);
+    EXPECT_LT(seconds, 10.0);
+    expectLeftClean(false);
+  }
+
   bool copying(ProgramRun& run) {
     return run.readUntil([](const std::string& out) { return out.find(copyingStep) != std::string::npos; }, 120s);
   }
@@ -233,17 +250,10 @@ TEST_F(CliEndedRun, KeyGoneDuringTheCopy) {
   TestSupport::PresentedDisk& other = present("simy", 600 * MiB, TestSupport::Transport::UsbStorage);
   const std::string otherBefore = TestSupport::output("sha256sum < " + other.image.string());
   ProgramRun run = start();
-  ASSERT_TRUE(copying(run)) << run.output();
-  std::this_thread::sleep_for(2s);
-  const double removed = removeKey();
-  run.readToEnd(60s);
-  const std::optional<int> exitCode = run.waitForExit(60s);
-  const double seconds = TestSupport::steadySeconds() - removed;
-  EXPECT_EQ(exitCode, 255) << run.output();
-  EXPECT_NE(run.output().find(StringTable::text(177, UiLanguage::English)), std::string::npos) << run.output();
-  expectEndsNotMade(run);
-  EXPECT_LT(seconds, 10.0);
-  expectLeftClean(false);
+  double seconds = 0;
+  expectInterruptedWhenTheKeyGoes(run, seconds);
+  if (HasFatalFailure())
+    return;
   EXPECT_EQ(TestSupport::output("sha256sum < " + other.image.string()), otherBefore);
 
   ProgramRun list = start({"list"});
@@ -260,17 +270,10 @@ TEST_F(CliEndedRun, KeyGoneDuringTheCopy) {
 TEST_F(CliEndedRun, KeyGoneWhileTheDiscsScriptCopies) {
   insertDisc();
   ProgramRun run = start({"create", "--source", "E:", "--key", "D:", "--accept-licence", "--yes", "--progress=plain"});
-  ASSERT_TRUE(copying(run)) << run.output();
-  std::this_thread::sleep_for(2s);
-  const double removed = removeKey();
-  run.readToEnd(60s);
-  const std::optional<int> exitCode = run.waitForExit(60s);
-  const double seconds = TestSupport::steadySeconds() - removed;
-  EXPECT_EQ(exitCode, 255) << run.output();
-  EXPECT_NE(run.output().find(StringTable::text(177, UiLanguage::English)), std::string::npos) << run.output();
-  expectEndsNotMade(run);
-  EXPECT_LT(seconds, 10.0);
-  expectLeftClean(false);
+  double seconds = 0;
+  expectInterruptedWhenTheKeyGoes(run, seconds);
+  if (HasFatalFailure())
+    return;
   EXPECT_TRUE(TestSupport::processesNaming("create.sh", "").empty());
   std::printf("key gone under the disc's script: ended %.2f s after\n%s", seconds, run.output().c_str());
 }

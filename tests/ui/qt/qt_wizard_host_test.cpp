@@ -66,6 +66,32 @@ public:
 
   void toSelectMedia(int32_t task) { window->toSelectMedia(task); }
 
+  // Presses Next on the format/copy page and does `act` once while the copy
+  // runs: the transfer (the second worker, after the format) waits until
+  // then, since a confirmed cancel waits for the transfer to stop. False
+  // when the copy was never seen running.
+  bool duringTheCopy(const std::function<void()>& act) {
+    std::atomic<bool> released{false};
+    host->beforeWork = [&released](int worker) {
+      for (int i = 0; worker == 2 && !released && i < 2000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    bool acted = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+      if (acted || !host->cancelButton().isEnabled())
+        return;
+      acted = true;
+      released = true;
+      act();
+    });
+    during.start(0);
+    click(&host->nextButton());
+    during.stop();
+    host->beforeWork = nullptr;
+    return acted;
+  }
+
   WizardBench::Machine m;
   QtTest::Answerer answers;
   std::unique_ptr<QtTest::Wizard> window;
@@ -299,26 +325,7 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
     ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
     answers.boxes.clear();
     answers.buttons.push_back(c.answer);
-    // The transfer (the second worker, after the format) waits until
-    // Cancel is pressed; a confirmed one waits for the transfer to stop.
-    std::atomic<bool> released{false};
-    host->beforeWork = [&](int worker) {
-      for (int i = 0; worker == 2 && !released && i < 2000; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
-    bool cancelled = false;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, [&] {
-      if (cancelled || !host->cancelButton().isEnabled())
-        return;
-      cancelled = true;
-      released = true;
-      click(&host->cancelButton());
-    });
-    during.start(0);
-    click(&host->nextButton());
-    during.stop();
-    ASSERT_TRUE(cancelled);
+    ASSERT_TRUE(duringTheCopy([&] { click(&host->cancelButton()); }));
     ASSERT_EQ(answers.boxes.size(), 1u);
     EXPECT_EQ(answers.boxes[0].text.toStdString(), stillCopying);
     EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
@@ -348,24 +355,7 @@ TEST_F(QtWizard, AnEndAskedForIsAConfirmedCancel) {
   click(&host->nextButton());
   ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
   answers.boxes.clear();
-  std::atomic<bool> released{false};
-  host->beforeWork = [&](int worker) {
-    for (int i = 0; worker == 2 && !released && i < 2000; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  };
-  bool asked = false;
-  QTimer during;
-  QObject::connect(&during, &QTimer::timeout, [&] {
-    if (asked || !host->cancelButton().isEnabled())
-      return;
-    asked = true;
-    released = true;
-    host->endAsked();
-  });
-  during.start(0);
-  click(&host->nextButton());
-  during.stop();
-  ASSERT_TRUE(asked);
+  ASSERT_TRUE(duringTheCopy([&] { host->endAsked(); }));
   EXPECT_TRUE(answers.boxes.empty());
   EXPECT_EQ(sheet->CurrentPage(), Page::FormatCopy);
   EXPECT_EQ(host->ended(), -1);
