@@ -13,12 +13,18 @@ if(NOT TARNWICK_ART_PYTHON)
   endforeach()
 endif()
 
+# The sizes of the desktop icon, as tools/make_program_art.py draws them.
+set(TARNWICK_ICON_SIZES 16 24 32 48 64 128 256)
+
 # Draws every picture into `dir` (see the script for what each file is).
 function(tarnwick_program_art dir)
   if(NOT TARNWICK_ART_PYTHON)
     message(FATAL_ERROR "No Python with Pillow to draw the programs' pictures: install python3-pil (tools/install-deps.sh)")
   endif()
   set(files header.bmp splash.bmp copying.avi copying.bmp program_art.h program.ico program.manifest program_art.rc)
+  foreach(size ${TARNWICK_ICON_SIZES})
+    list(APPEND files icon-${size}.png)
+  endforeach()
   list(TRANSFORM files PREPEND ${dir}/)
   add_custom_command(
     OUTPUT ${files}

@@ -53,10 +53,17 @@ syslinux_build_packages=(nasm gcc-multilib perl)
 
 ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
 
+# The Debian package and its checks: lintian, the desktop entry's and the
+# polkit policy's validators (desktop-file-utils, libxml2-utils and polkit's
+# DTD), pkexec that the launcher runs and xhost that lets root reach the
+# display, and bash-completion for the test of the completion.
+package_packages=(lintian desktop-file-utils libxml2-utils pkexec polkitd x11-xserver-utils man-db bash-completion)
+
 install_missing -- "${packages[@]}"
 install_missing -- "${ui_packages[@]}"
 install_missing --no-install-recommends -- "${syslinux_build_packages[@]}"
 install_missing --no-install-recommends -- "${key_packages[@]}"
+install_missing --no-install-recommends -- "${package_packages[@]}"
 
 # The Windows build compiles Expat and SYSLINUX from Debian's source packages.
 "$(dirname "$0")/fetch-expat-source.sh"

@@ -11,6 +11,7 @@ program alike, into OUTPUT_DIR:
                 plays them itself
   program_art.h the clip's frame size, count and pace, for that program
   program.ico   icon 131, 16, 32 and 48 pixels
+  icon-N.png    the same icon for the Linux desktop, N pixels square
   program.manifest, program_art.rc  what the Windows program carries
 
 The pictures are ours, made of plain shapes and the name in DejaVu Sans Bold;
@@ -19,6 +20,7 @@ Pillow draws them.
     make_program_art.py DIALOGS_JSON OUTPUT_DIR
 """
 
+import io
 import json
 import math
 import os
@@ -47,6 +49,7 @@ TITLE = (235, 242, 248)
 PAGE = (240, 240, 240)
 
 CLIP_W, CLIP_H, CLIP_FRAMES, CLIP_MS = 300, 44, 24, 80
+ICON_THEME_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
 def mix(a, b, t):
@@ -253,8 +256,8 @@ def avi(palette, frames):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
-def icon_image(size):
-    """One 32-bit image of the icon: the key on a deep round ground."""
+def icon_picture(size):
+    """The icon at one size: the key on a deep round ground."""
     fine = Image.new("RGBA", (size * FINE, size * FINE), (0, 0, 0, 0))
     draw = ImageDraw.Draw(fine)
     draw.ellipse([0, 0, size * FINE - 1, size * FINE - 1], fill=DEEP + (255,))
@@ -262,8 +265,18 @@ def icon_image(size):
     layer.image = fine
     layer.draw = draw
     layer.key(size * 0.14, size * 0.36, size * 0.52, size * 0.28)
-    picture = fine.resize((size, size), Image.LANCZOS)
-    pixels = picture.load()
+    return fine.resize((size, size), Image.LANCZOS)
+
+
+def png(picture):
+    out = io.BytesIO()
+    picture.save(out, "PNG", optimize=True)
+    return out.getvalue()
+
+
+def icon_image(size):
+    """One 32-bit image of the icon for the .ico file."""
+    pixels = icon_picture(size).load()
     xor = b"".join(
         struct.pack("<BBBB", *(lambda r, g, b, a: (b, g, r, a))(*pixels[x, y]))
         for y in range(size - 1, -1, -1)
@@ -356,6 +369,9 @@ def main():
         "program.manifest": MANIFEST.encode("utf-8"),
         "program_art.rc": RC.encode("utf-8"),
     }
+    # The desktop's icon theme takes the icon as PNG files, one per size.
+    for size in ICON_THEME_SIZES:
+        files[f"icon-{size}.png"] = png(icon_picture(size))
     for name, data in files.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(data)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the native, sanitizer and Windows builds,
-# and runs every test of each (the Windows one under Wine); then runs each
+# and runs every test of each (the Windows one under Wine); makes the Debian
+# package and tries it on this machine, and the Windows zip; then runs each
 # fuzz target for TARNWICK_FUZZ_SECONDS (default 60) in a build of its own.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -42,6 +43,25 @@ run_build() { # name, ctest-wrapper..., -- cmake arguments...
 }
 
 run_build native
+
+# The packages: each made from its build, then checked by a script of its
+# own that says in its last line what it found. The Debian package is
+# installed on this machine, used and removed (root, as dpkg needs it).
+run_package() { # name, build, script
+  local name=$1 build=$2 script=$3 started=$SECONDS as_root=()
+  [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+  if [ "${summary[$build]:-}" = "build failed" ]; then
+    summary[$name]="not run: the $build build failed"
+    return
+  fi
+  echo "=== $name"
+  "${as_root[@]}" timeout 1800 "$script" "build/$build" 2>&1 | tee "build/$name.log"
+  local rc=${PIPESTATUS[0]}
+  summary[$name]="$(tail -1 "build/$name.log") ($((SECONDS - started)) s)"
+  [ "$rc" -eq 0 ] || { summary[$name]="failed: see build/$name.log ($((SECONDS - started)) s)"; status=1; }
+}
+run_package package native tools/package/test_deb.sh
+
 run_build sanitizer -DTARNWICK_SANITIZE=ON
 
 # Wine: one prefix for the whole run, its server and services started before
@@ -68,6 +88,7 @@ wineserver -k >/dev/null 2>&1 || true
 wineserver -p >/dev/null 2>&1 </dev/null
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake
+run_package zip wine tools/package/test_zip.sh
 wineserver -k >/dev/null 2>&1 || true
 kill "$xvfb" 2>/dev/null
 unset DISPLAY
@@ -86,7 +107,7 @@ summary[fuzz]=$(grep -E '^fuzz: ' build/fuzz.run.log | tail -1 | sed 's/^fuzz: /
 
 echo
 echo "=== summary"
-for name in native sanitizer wine fuzz; do
+for name in native package sanitizer wine zip fuzz; do
   printf '%-10s %s\n' "$name:" "${summary[$name]:-not run}"
 done
 exit $status

@@ -12,7 +12,10 @@ bool commandNamed(const std::string& name, CliCommand& command) {
   } commands[] = {{"create", CliCommand::Create},
                   {"add", CliCommand::Add},
                   {"list", CliCommand::List},
-                  {"licence", CliCommand::Licence}};
+                  {"licence", CliCommand::Licence},
+                  {"--help", CliCommand::Help},
+                  {"-h", CliCommand::Help},
+                  {"--version", CliCommand::Version}};
   for (const auto& known : commands)
     if (name == known.name) {
       command = known.command;

@@ -9,7 +9,7 @@
 #include "ui/cli/cli_texts.h"
 #include "wizard/ui_language.h"
 
-enum class CliCommand { Create, Add, List, Licence };
+enum class CliCommand { Create, Add, List, Licence, Help, Version };
 enum class ProgressStyle { Automatic, Plain };
 
 struct CliOptions {

@@ -73,6 +73,13 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
     return printLicence(session, services);
   case CliCommand::List:
     return listDrives(session, services);
+  case CliCommand::Help:
+    console.out(std::string(cliText(CliText::HelpIntroduction, options.language)) +
+                cliText(CliText::Usage, options.language) + cliText(CliText::HelpEnd, options.language));
+    return 0;
+  case CliCommand::Version:
+    console.out(session.text(CliText::VersionLine, TARNWICK_VERSION));
+    return 0;
   case CliCommand::Create:
   case CliCommand::Add:
     break;

@@ -46,6 +46,10 @@ enum class CliText : uint32_t {
   ByteDiffers,    // the byte
   KeyFileShorter, // the key's bytes, the image's bytes
   KeyFileLonger,  // the image's bytes
+  // --help: what the program does before the usage, and what follows it.
+  HelpIntroduction = 271,
+  HelpEnd,
+  VersionLine, // the version
 };
 
 // A printf format where the text carries values; each text says which.

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QtWizardHost host(systemUiLanguage());
   // As every fatal end of the wizard, with -1.
-  if (!checkRights(host, runsAsRoot()))
+  if (!checkRights(host, runsAsRoot(), launcherRightsReason()))
     return -1;
 
   // The door's notices go to standard error, where a terminal that started

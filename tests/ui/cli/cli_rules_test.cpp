@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -183,3 +184,34 @@ TEST(CliRules, ARefusedImageGivesItsReasonOnTheNextLine) {
 }
 
 } // namespace
+
+TEST(CliRules, HelpAndVersionGoToStandardOutput) {
+  Machine m;
+  RecordingConsole console;
+  EXPECT_EQ(CliBench::run(m, console, {"--help"}), 0);
+  EXPECT_EQ(console.errors(), "");
+  const std::string help = console.output();
+  EXPECT_NE(help.find(cliText(CliText::Usage, UiLanguage::English)), std::string::npos);
+  // The shell's completion takes the options from this text: each option
+  // the command line reads is named in it.
+  for (const char* option :
+       {"create", "add", "list", "licence", "--source", "--key", "--accept-licence", "--yes", "--verify", "--lang",
+        "--progress=plain", "--help", "--version"}) {
+    SCOPED_TRACE(option);
+    EXPECT_NE(help.find(option), std::string::npos);
+  }
+
+  RecordingConsole japanese;
+  EXPECT_EQ(CliBench::run(m, japanese, {"--help", "--lang", "ja"}), 0);
+  EXPECT_NE(japanese.output().find(cliText(CliText::Usage, UiLanguage::Japanese)), std::string::npos);
+
+  RecordingConsole version;
+  EXPECT_EQ(CliBench::run(m, version, {"--version"}), 0);
+  EXPECT_TRUE(std::regex_match(version.output(), std::regex("tarnwick-cli [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.output();
+
+  RecordingConsole misused;
+  EXPECT_EQ(CliBench::run(m, misused, {"--version", "--key", "F:"}), 2);
+  EXPECT_EQ(misused.output(), "");
+  EXPECT_TRUE(m.system.format.calls.empty());
+}

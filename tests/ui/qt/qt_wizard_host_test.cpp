@@ -7,6 +7,7 @@
 #include "tests/wizard/wizard_bench.h"
 #include "ui/qt/pictures.h"
 #include "ui/qt/rights.h"
+#include "wizard/string_table.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -549,14 +550,27 @@ TEST_F(QtWizard, PicturesSpanThePageAsDrawn) {
   }
 }
 
-// Started without root, one message says so.
+// Started without root, one message says so: what to do, as the launcher
+// that started the program found it.
 TEST_F(QtWizard, WithoutRootOneMessage) {
   QtTest::Host alone(UiLanguage::English);
-  EXPECT_TRUE(checkRights(alone, true));
+  EXPECT_TRUE(checkRights(alone, true, "not-granted"));
   EXPECT_TRUE(answers.boxes.empty());
-  EXPECT_FALSE(checkRights(alone, false));
-  ASSERT_EQ(answers.boxes.size(), 1u);
-  EXPECT_EQ(answers.boxes[0].title, programName);
+  const struct {
+    const char* reason;
+    uint32_t text;
+  } cases[] = {{nullptr, NeedsRootText},
+               {"no-pkexec", NoPkexecText},
+               {"not-granted", RightsNotGrantedText},
+               {"something else", NeedsRootText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason ? c.reason : "started by hand");
+    answers.boxes.clear();
+    EXPECT_FALSE(checkRights(alone, false, c.reason));
+    ASSERT_EQ(answers.boxes.size(), 1u);
+    EXPECT_EQ(answers.boxes[0].title, programName);
+    EXPECT_EQ(answers.boxes[0].text, StringTable::text(c.text, UiLanguage::English));
+  }
   EXPECT_EQ(answers.boxes[0].text,
             "This program formats USB keys and must be run as root (for example with sudo).  It will now exit.");
 }
