@@ -13,6 +13,8 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+  // The desktop ties the window to the menu entry, and shows its icon.
+  QGuiApplication::setDesktopFileName("tarnwick");
   QtWizardHost host(systemUiLanguage());
   // As every fatal end of the wizard, with -1.
   if (!checkRights(host, runsAsRoot(), launcherRightsReason()))
