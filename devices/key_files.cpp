@@ -34,6 +34,31 @@ public:
     bool written = Platform::writeFile(file, bytes.data(), bytes.size());
     return Platform::closeFile(file) && written;
   }
+
+  bool createDirectory(const std::string& path) override {
+    bool directory = false;
+    return Platform::createDirectory(path.c_str()) || (Platform::fileAttributes(path.c_str(), directory) && directory);
+  }
+
+  bool readFile(const std::string& path, std::string& bytes) override {
+    Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::Read);
+    if (!file)
+      return false;
+    bytes.clear();
+    char buffer[4096];
+    int64_t got = 0;
+    while ((got = Platform::readFile(file, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<size_t>(got));
+    return Platform::closeFile(file) && got == 0;
+  }
+
+  bool writeFile(const std::string& path, const std::string& bytes) override {
+    Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::Truncate);
+    if (!file)
+      return false;
+    bool written = Platform::writeFile(file, bytes.data(), bytes.size());
+    return Platform::closeFile(file) && written;
+  }
 };
 
 } // namespace

@@ -25,6 +25,12 @@ public:
   // Appends `bytes` to an existing file, which is never created here; false
   // when it cannot be opened or not every byte reached it.
   virtual bool appendToExistingFile(const std::string& path, const std::string& bytes) = 0;
+  // Makes a directory; true also when one is there already.
+  virtual bool createDirectory(const std::string& path) = 0;
+  // A whole file's bytes; false when it cannot be read.
+  virtual bool readFile(const std::string& path, std::string& bytes) = 0;
+  // Writes `bytes` as the whole file, made or emptied first.
+  virtual bool writeFile(const std::string& path, const std::string& bytes) = 0;
 };
 
 // The system's files, through the platform door.

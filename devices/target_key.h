@@ -29,6 +29,30 @@ public:
   static constexpr const char* MenuModules[] = {"libcom32.c32", "libutil.c32"};
   // The boot-loader installer, run from the program's directory.
   static constexpr const char* InstallerProgram = "syslinux.exe";
+  // The UEFI (x86-64) path beside the BIOS one: files of the folder
+  // UefiFolder beside the program, each with its place under the key's root.
+  // The loader reads the syslinux.cfg of its own folder first and works in
+  // that folder, where the key's menu (whose entries name vesamenu.c32 and
+  // their menu files by relative names) finds the text menu under the
+  // menu module's name and a file leading to each menu file of the root.
+  struct UefiFile {
+    const char* source;
+    const char* destination;
+  };
+  static constexpr const char* UefiFolder = "efi";
+  static constexpr const char* UefiBootFolder = "EFI\\BOOT";
+  // Every key: the loader, its core module and the text menu with its
+  // library. A key without the menu files below boots the config the loader
+  // finds itself, in /boot/syslinux, /syslinux or the root.
+  static constexpr UefiFile UefiLoaderFiles[] = {{"syslinux.efi", "EFI\\BOOT\\BOOTX64.EFI"},
+                                                 {"ldlinux.e64", "EFI\\BOOT\\ldlinux.e64"},
+                                                 {"menu.c32", "EFI\\BOOT\\menu.c32"},
+                                                 {"libutil.c32", "EFI\\BOOT\\libutil.c32"}};
+  // A multi-image key: the loader's config, leading to the root's menu, and
+  // what the root's entries and the way back to the main menu name.
+  static constexpr UefiFile UefiMenuFiles[] = {{"syslinux.cfg", "EFI\\BOOT\\syslinux.cfg"},
+                                               {"mainmenu.cfg", "EFI\\BOOT\\mainmenu.cfg"},
+                                               {"menu.c32", "EFI\\BOOT\\vesamenu.c32"}};
 
   // On the system's services.
   explicit TargetKey(Devices::KeyHost& host);
@@ -81,10 +105,22 @@ public:
   // that cannot be copied (the ones before it stay).
   bool InstallMultiBootFiles();
   // Appends the image's menu entry (and for CreateKey the timeout block) to
-  // the key's syslinux.cfg; false when that file is not there or not every
-  // byte could be written.
+  // the key's syslinux.cfg, and on a key with the UEFI menu the file that
+  // leads it to the entry's menu file; false when syslinux.cfg is not there
+  // or not every byte could be written.
   bool AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
                         TaskMode taskMode, const std::string& timeout);
+  // Copies the UEFI loader files into the key's EFI\BOOT; false at the
+  // first that cannot be copied.
+  bool InstallUefiBootLoader();
+  // Copies a multi-image key's UEFI menu files; false at the first that
+  // cannot be copied.
+  bool InstallUefiMenuFiles();
+  // A multi-image key made without the UEFI path (it has no EFI\BOOT
+  // loader) gets it: the loader and menu files, and for each entry of its
+  // menu the file that leads to the entry's menu file. The BIOS files are
+  // not touched. True when the key has the path afterwards.
+  bool MendUefiPath();
   // The key carries the multi-image marker file.
   bool IsMultiBootKey();
   // The key has a directory of this name in its root.
@@ -117,6 +153,10 @@ private:
   bool letterSelected() const;
   void readFirstSectors();
   std::string keyPath(const std::string& name) const;
+  bool copyUefiFiles(const UefiFile* first, const UefiFile* last);
+  // The file in EFI\BOOT that leads the UEFI menu to an entry's menu file,
+  // named as the entry names it.
+  bool addUefiEntry(const std::string& directory, const std::string& configFile);
 
   Devices::KeyPlatform platform_;
   Devices::KeyHost& host_;

@@ -54,7 +54,13 @@ bool TargetKey::AddBootMenuEntry(const std::string& directory, const std::string
   std::string text = fillIn(menuEntryFormat, {directory, title, directory, configFile});
   if (taskMode == CreateKey)
     text += fillIn(timeoutFormat, {timeout, directory});
-  return platform_.files.appendToExistingFile(keyPath("syslinux.cfg"), text);
+  if (!platform_.files.appendToExistingFile(keyPath("syslinux.cfg"), text))
+    return false;
+  // The UEFI menu shows the same entry; it needs the way to its menu file.
+  bool directoryFound = false;
+  if (!platform_.files.attributes(keyPath(UefiMenuFiles[0].destination), directoryFound))
+    return true;
+  return addUefiEntry(directory, configFile);
 }
 
 bool TargetKey::IsMultiBootKey() {

@@ -18,9 +18,10 @@ packages=(
 # What makes and checks a key on Linux, taken without the packages they only
 # recommend: FAT32 (dosfstools, mtools), FUSE's FAT where the kernel has none
 # (fusefat), SYSLINUX's installer (its modules are syslinux-common's, above),
-# partition tables and loop devices (fdisk, util-linux), and the machine that
-# boots a made key (qemu-system-x86).
-key_packages=(dosfstools mtools fusefat syslinux fdisk util-linux qemu-system-x86)
+# partition tables and loop devices (fdisk, util-linux), the key's UEFI
+# loader (syslinux-efi), and the machine that boots a made key
+# (qemu-system-x86) with UEFI firmware (ovmf).
+key_packages=(dosfstools mtools fusefat syslinux syslinux-efi fdisk util-linux qemu-system-x86 ovmf)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"

@@ -8,8 +8,8 @@
 # only USB disk through a system root of its own (the machine's own disks are
 # never seen, let alone written). With a display the wizard then starts on
 # them; without one the command line (tarnwick-cli) makes the key with the
-# same pages. In both cases the key image is then booted in qemu until its
-# menu shows.
+# same pages. In both cases the key image is then booted in qemu, on BIOS and
+# on UEFI firmware, until its menus show.
 #
 #   tools/run.sh            as root, or as a user with sudo
 #   TARNWICK_DEMO=1 tools/run.sh   the demonstration even with a key plugged in
@@ -82,31 +82,43 @@ if [ "$status" -ne 0 ]; then
 fi
 
 qemu=(qemu-system-x86_64 -m 128 -nic none -drive "file=$demo/key.img,format=raw,if=ide")
+# UEFI firmware: Debian's OVMF, with a variable store of the demonstration's
+# own, as the firmware writes to it.
+uefi=(-drive "if=pflash,format=raw,readonly=on,file=/usr/share/OVMF/OVMF_CODE_4M.fd"
+  -drive "if=pflash,format=raw,file=$demo/OVMF_VARS.fd")
 echo "== the key image: $demo/key.img"
-echo "== booting it in qemu until its menus show on the serial console (seconds; up to 90 s)"
-: >"$demo/serial.txt"
-timeout 90 "${qemu[@]}" -display none -serial "file:$demo/serial.txt" -no-reboot 2>/dev/null &
-qemu_pid=$!
-seen=0
-for _ in $(seq 1 180); do
-  # The entry's name follows the language of the definition it was made in:
-  # its version and architecture do not.
-  if grep -aqF " 1.0 x86_64" "$demo/serial.txt" &&
-    grep -aqF "Demo Product: start from the first hard disk" "$demo/serial.txt"; then
-    seen=1
-    break
+for firmware in BIOS UEFI; do
+  echo "== booting it in qemu on $firmware until its menus show on the serial console (up to 90 s)"
+  options=()
+  if [ "$firmware" = UEFI ]; then
+    cp /usr/share/OVMF/OVMF_VARS_4M.fd "$demo/OVMF_VARS.fd"
+    options=("${uefi[@]}")
   fi
-  kill -0 "$qemu_pid" 2>/dev/null || break
-  sleep 0.5
+  : >"$demo/serial.txt"
+  timeout 90 "${qemu[@]}" "${options[@]}" -display none -serial "file:$demo/serial.txt" -no-reboot 2>/dev/null &
+  qemu_pid=$!
+  seen=0
+  for _ in $(seq 1 180); do
+    # The entry's name follows the language of the definition it was made in:
+    # its version and architecture do not.
+    if grep -aqF " 1.0 x86_64" "$demo/serial.txt" &&
+      grep -aqF "Demo Product: start from the first hard disk" "$demo/serial.txt"; then
+      seen=1
+      break
+    fi
+    kill -0 "$qemu_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  kill "$qemu_pid" 2>/dev/null || true
+  wait "$qemu_pid" 2>/dev/null || true
+  if [ "$seen" -eq 1 ]; then
+    echo "booted on $firmware: the key's menu with the image's entry and, after its timeout, the image's own menu"
+  else
+    echo "the key's menus did not show on $firmware within 90 s; the serial console showed:"
+    tr -c '[:print:]\n' '.' <"$demo/serial.txt" | tail -20
+    exit 1
+  fi
 done
-kill "$qemu_pid" 2>/dev/null || true
-wait "$qemu_pid" 2>/dev/null || true
-if [ "$seen" -eq 1 ]; then
-  echo "booted: the key's menu with the image's entry and, after its timeout, the image's own menu"
-else
-  echo "the key's menus did not show within 90 s; the serial console showed:"
-  tr -c '[:print:]\n' '.' <"$demo/serial.txt" | tail -20
-  exit 1
-fi
-echo "== to boot it yourself:"
+echo "== to boot it yourself, on BIOS, then on UEFI:"
 echo "  ${qemu[*]} -serial stdio"
+echo "  ${qemu[*]} ${uefi[*]} -serial stdio"

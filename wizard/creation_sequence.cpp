@@ -84,7 +84,7 @@ void CFormat::FormatKey() {
   BeginStep(CreationStep::MakingBootable, Text::MakingBootable);
   // A key without its boot loader does not start: it must not be called made.
   // What the installer said is shown with the failure, and only then.
-  if (!key.InstallBootLoader()) {
+  if (!key.InstallBootLoader() || !key.InstallUefiBootLoader()) {
     sheet.MessageWithDetails(Text::CopyInterrupted, Devices::outputLines(key.installerOutput), MessageIcon::Error);
     host.endProcess(-1);
   }
@@ -95,8 +95,13 @@ void CFormat::PrepareBootMenu() {
   const SourceMedia& source = sheet.source;
   if (!source.multiboot_support)
     return;
-  if (sheet.taskMode == CreateKey)
+  if (sheet.taskMode == CreateKey) {
     sheet.targetKey.InstallMultiBootFiles();
+    sheet.targetKey.InstallUefiMenuFiles();
+  } else {
+    // A key made before it had a UEFI path gets one with its new image.
+    sheet.targetKey.MendUefiPath();
+  }
   sheet.targetKey.AddBootMenuEntry(source.multiboot_directory, source.title, source.multiboot_config_filename,
                                    sheet.taskMode, source.timeout_value);
 }

@@ -218,6 +218,11 @@ public:
   bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
     return system().appendToExistingFile(map(path), bytes);
   }
+  bool createDirectory(const std::string& path) override { return system().createDirectory(map(path)); }
+  bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(map(path), bytes); }
+  bool writeFile(const std::string& path, const std::string& bytes) override {
+    return system().writeFile(map(path), bytes);
+  }
 
 private:
   static ::Devices::KeyFiles& system() { return ::Devices::systemKeyFiles(); }

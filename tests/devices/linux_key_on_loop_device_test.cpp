@@ -111,6 +111,9 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
   bool isDirectory = true;
   EXPECT_TRUE(Platform::fileAttributes("D:\\ldlinux.sys", isDirectory));
   EXPECT_FALSE(isDirectory);
+  ASSERT_TRUE(key.InstallUefiBootLoader());
+  EXPECT_TRUE(Platform::fileAttributes("D:\\EFI\\BOOT\\BOOTX64.EFI", isDirectory));
+  EXPECT_FALSE(isDirectory);
 
   start = std::chrono::steady_clock::now();
   ASSERT_TRUE(key.InstallMultiBootFiles());

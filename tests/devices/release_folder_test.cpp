@@ -25,11 +25,29 @@ TEST(ReleaseFolder, HoldsEveryFileTheProgramOpensBesideIt) {
   needed.insert(needed.end(), std::begin(TargetKey::MenuModules), std::end(TargetKey::MenuModules));
   for (const char* language : {"English", "Japanese"})
     needed.push_back(std::string("eula.") + LanguageCodes::fromLanguageName(language).licence);
+  for (const TargetKey::UefiFile& file : TargetKey::UefiLoaderFiles)
+    needed.push_back(std::string(TargetKey::UefiFolder) + "/" + file.source);
+  for (const TargetKey::UefiFile& file : TargetKey::UefiMenuFiles)
+    needed.push_back(std::string(TargetKey::UefiFolder) + "/" + file.source);
   for (const std::string& name : needed) {
     std::error_code error;
     EXPECT_TRUE(fs::is_regular_file(release / name)) << name;
     EXPECT_GT(fs::file_size(release / name, error), 0u) << name;
   }
+}
+
+TEST(ReleaseFolder, ShipsTheUefiLoaderWithItsModules) {
+  const fs::path efi = fs::path(TARNWICK_RELEASE_DIR) / TargetKey::UefiFolder;
+  // An x86-64 UEFI application: a PE image for machine x64.
+  const std::string loader = TestSupport::readWholeFile(efi / "syslinux.efi");
+  ASSERT_GT(loader.size(), 0x200u);
+  EXPECT_EQ(loader.substr(0, 2), "MZ");
+  const size_t pe = static_cast<unsigned char>(loader[0x3C]) | static_cast<unsigned char>(loader[0x3D]) << 8;
+  ASSERT_LT(pe + 6, loader.size());
+  EXPECT_EQ(loader.substr(pe, 6), std::string("PE\0\0\x64\x86", 6));
+  // Its modules are 64-bit ELF files, not the BIOS build's 32-bit ones.
+  for (const char* name : {"ldlinux.e64", "menu.c32", "libutil.c32"})
+    EXPECT_EQ(TestSupport::readWholeFile(efi / name).substr(0, 5), "\x7f" "ELF\x02") << name;
 }
 
 TEST(ReleaseFolder, ShipsTheSyslinuxWeBuiltWithItsLicence) {

@@ -10,6 +10,7 @@ fi
 
 work=$(mktemp -d)
 qemu_pid=
+firmware=()
 cleanup() {
   if [ -n "$qemu_pid" ]; then
     kill "$qemu_pid" 2>/dev/null
@@ -19,19 +20,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Boots a key's image in qemu without KVM until a text shows on the serial
-# console, at most SECONDS. Prints how long it took, or what the console
-# showed; 0 when the text showed.
+# The serial console as text: without the control sequences that place the
+# cursor, which UEFI firmware writes between the characters of a line.
+console_text() {
+  sed 's/\x1b\[[0-9;=?]*[A-Za-z]//g' "$work/serial.txt"
+}
+
+# Boots a key's image in qemu without KVM, on the firmware `use_firmware`
+# chose (BIOS until then), until a text shows on the serial console, at most
+# SECONDS. Prints how long it took, or what the console showed; 0 when the
+# text showed.
 #   boot_until_shown IMAGE TEXT SECONDS
 boot_until_shown() {
   local image=$1 text=$2 limit=$3 started elapsed shown=0
   : >"$work/serial.txt"
   started=$(date +%s%N)
   timeout "$limit" qemu-system-x86_64 -display none -serial "file:$work/serial.txt" -m 128 -nic none -no-reboot \
-    -drive "file=$image,format=raw,if=ide" &
+    "${firmware[@]}" -drive "file=$image,format=raw,if=ide" &
   qemu_pid=$!
   while kill -0 "$qemu_pid" 2>/dev/null; do
-    if grep -aqF "$text" "$work/serial.txt"; then
+    if console_text | grep -aqF "$text"; then
       shown=1
       break
     fi
@@ -45,4 +53,20 @@ boot_until_shown() {
   echo "boot: no \"$text\" on the serial console within $limit s; it showed:"
   tr -c '[:print:]\n' '.' <"$work/serial.txt" | tail -40
   return 1
+}
+
+# The firmware options of qemu for `bios` (its own) or `uefi` (Debian's
+# OVMF, with a copy of its variable store of this run's own, as the firmware
+# writes to it). Sets the array `firmware`; 1 when OVMF is not installed.
+#   use_firmware bios|uefi
+use_firmware() {
+  firmware=()
+  [ "$1" = uefi ] || return 0
+  local code=/usr/share/OVMF/OVMF_CODE_4M.fd vars=/usr/share/OVMF/OVMF_VARS_4M.fd
+  if [ ! -f "$code" ] || [ ! -f "$vars" ]; then
+    echo "OVMF is not installed (tools/install-deps.sh installs ovmf)"
+    return 1
+  fi
+  cp "$vars" "$work/vars.fd"
+  firmware=(-drive "if=pflash,format=raw,readonly=on,file=$code" -drive "if=pflash,format=raw,file=$work/vars.fd")
 }

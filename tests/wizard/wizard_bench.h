@@ -44,6 +44,11 @@ public:
   bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
     return system().appendToExistingFile(path, bytes);
   }
+  bool createDirectory(const std::string& path) override { return system().createDirectory(path); }
+  bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(path, bytes); }
+  bool writeFile(const std::string& path, const std::string& bytes) override {
+    return system().writeFile(path, bytes);
+  }
 
 private:
   static Devices::KeyFiles& system() { return Devices::systemKeyFiles(); }
@@ -68,6 +73,7 @@ public:
     for (const char* name : {"eula.en", "eula.ja", "common.cfg", "nwmboot.cfg", "nwusb.jpg", "mainmenu.cfg",
                              "syslinux.cfg", "vesamenu.c32", "libcom32.c32", "libutil.c32"})
       fs::copy_file(shipped / name, programDirectory.path() / name);
+    fs::copy(shipped / TargetKey::UefiFolder, programDirectory.path() / TargetKey::UefiFolder);
     Platform::setProgramDirectory(programDirectory.str());
     licenceLanguage = [] { return "en"; };
     keyFiles.programDirectoryPath = programDirectory.str();

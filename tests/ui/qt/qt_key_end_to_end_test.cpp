@@ -162,6 +162,21 @@ protected:
     return out / directory;
   }
 
+  // One file of the key, read by mtools.
+  std::string onKey(const std::string& partition, const std::string& path) {
+    return TestSupport::output("MTOOLS_SKIP_CHECK=1 mtype -i " + partition + " ::/" + path + " 2>/dev/null");
+  }
+
+  // The boot tests keep the key's image to boot it.
+  void keepKeyImage() {
+    if (const char* keep = std::getenv("TARNWICK_KEEP_KEY_IMAGE")) {
+      TestSupport::run(demo + " release " + (work.path() / "key").string());
+      std::error_code error;
+      fs::rename(work.path() / "key/key.img", keep, error);
+      ASSERT_FALSE(error) << error.message();
+    }
+  }
+
   void step(const char* name, Clock::time_point start) {
     const double seconds = secondsSince(start);
     std::printf("%s: %.2f s\n", name, seconds);
@@ -215,14 +230,53 @@ TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) {
   ASSERT_FALSE(shipped.empty());
   EXPECT_EQ(TestSupport::output("MTOOLS_SKIP_CHECK=1 mtype -i " + partition + " ::/syslinux.cfg 2>/dev/null"),
             shipped + menuEntry(first) + "\nTIMEOUT 30\nONTIMEOUT one\n" + menuEntry(second));
+  // The UEFI menu leads to each image's menu file.
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/syslinux.cfg"),
+            TestSupport::readWholeFile(fs::path(TARNWICK_PROGRAM_DIRECTORY) / "efi/syslinux.cfg"));
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/one/one.cfg"), "INCLUDE /one/one.cfg\n");
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/two/two.cfg"), "INCLUDE /two/two.cfg\n");
   step("checks", start);
+  keepKeyImage();
+}
 
-  if (const char* keep = std::getenv("TARNWICK_KEEP_KEY_IMAGE")) {
-    TestSupport::run(demo + " release " + (work.path() / "key").string());
-    std::error_code error;
-    fs::rename(work.path() / "key/key.img", keep, error);
-    ASSERT_FALSE(error) << error.message();
+// A key made before keys had a UEFI path (its EFI folder taken away) gains
+// it when an image is added: its BIOS files stay as they were, the root's
+// menu only grows by the new entry, and the volume stays clean.
+TEST_F(QtKeyEndToEnd, AKeyWithoutTheUefiPathGainsItWithTheNextImage) {
+  const Medium first{"First Image", "1.0", "", "one", "30"};
+  const Medium second{"Second Image", "2.0", "x86_64", "two", "90"};
+  const fs::path firstImage = work.path() / "first.iso", secondImage = work.path() / "second.iso";
+  writeMedium(work.path() / "first", first);
+  writeMedium(work.path() / "second", second);
+  ASSERT_EQ(TestSupport::run(demo + " image " + firstImage.string() + " " + (work.path() / "first").string()), 0);
+  ASSERT_EQ(TestSupport::run(demo + " image " + secondImage.string() + " " + (work.path() / "second").string()), 0);
+  const std::string partition = makeKey();
+  ASSERT_FALSE(partition.empty());
+  runWizard(Control::CreateKeyTask, firstImage);
+  ASSERT_FALSE(HasFatalFailure());
+  const std::string mtools = "MTOOLS_SKIP_CHECK=1 ";
+  ASSERT_EQ(TestSupport::run(mtools + "mdeltree -i " + partition + " ::/EFI"), 0);
+  const fs::path before = work.path() / "before";
+  fs::create_directories(before);
+  ASSERT_EQ(TestSupport::run(mtools + "mcopy -s -n -i " + partition + " ::/ " + before.string() + " 2>/dev/null"), 0);
+  ASSERT_FALSE(fs::exists(before / "EFI"));
+
+  runWizard(Control::AddImageTask, secondImage);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+
+  EXPECT_EQ(TestSupport::fsckFindings(partition), "");
+  for (const auto& entry : fs::recursive_directory_iterator(before)) {
+    const std::string path = fs::relative(entry.path(), before).generic_string();
+    if (entry.is_regular_file() && path != "syslinux.cfg")
+      EXPECT_EQ(onKey(partition, path), TestSupport::readWholeFile(entry.path())) << path;
   }
+  EXPECT_EQ(onKey(partition, "syslinux.cfg"), TestSupport::readWholeFile(before / "syslinux.cfg") + menuEntry(second));
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/BOOTX64.EFI"),
+            TestSupport::readWholeFile(fs::path(TARNWICK_PROGRAM_DIRECTORY) / "efi/syslinux.efi"));
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/one/one.cfg"), "INCLUDE /one/one.cfg\n");
+  EXPECT_EQ(onKey(partition, "EFI/BOOT/two/two.cfg"), "INCLUDE /two/two.cfg\n");
+  keepKeyImage();
 }
 
 // A CD/DVD in a drive beside the key, whose creation script is a shell

@@ -25,6 +25,19 @@ if(TARGET tarnwick_qt AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_test(NAME qt_key_boots_in_qemu
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests>)
   set_tests_properties(qt_key_boots_in_qemu PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The same key on UEFI firmware, and a key made without the UEFI path that
+  # gained it with its second image, on both: on UEFI its new entry chosen
+  # on the keyboard (the BIOS menu took no keys qemu sent it).
+  add_test(NAME qt_key_boots_in_qemu_uefi
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests> uefi)
+  add_test(NAME qt_mended_key_boots_in_qemu_bios
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests> bios
+                   AKeyWithoutTheUefiPathGainsItWithTheNextImage)
+  add_test(NAME qt_mended_key_boots_in_qemu_uefi
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests> uefi
+                   AKeyWithoutTheUefiPathGainsItWithTheNextImage second)
+  set_tests_properties(qt_key_boots_in_qemu_uefi qt_mended_key_boots_in_qemu_bios qt_mended_key_boots_in_qemu_uefi
+                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 # The program itself, started without root on a display of its own.
