@@ -19,7 +19,7 @@ password through polkit; tarnwick-cli makes keys from the command line.")
 # writes through mtools) and its modules, pkexec for the rights, and, where
 # the kernel has no vfat, FUSE's FAT; xhost lets root reach the display.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "dosfstools, mtools, syslinux, syslinux-common, pkexec, polkitd")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "dosfstools, mtools, syslinux, syslinux-common, syslinux-efi, pkexec, polkitd")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fusefat, x11-xserver-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

@@ -8,17 +8,20 @@ set(staging ${CMAKE_CURRENT_BINARY_DIR}/staging)
 set(desktop ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS tarnwick tarnwick-cli key_installer RUNTIME DESTINATION ${TARNWICK_INSTALL_DIR})
-# The SYSLINUX modules among the boot-menu files are the system's
-# (syslinux-common's): the installed folder links to them, so that they stay
+# The SYSLINUX modules among the boot-menu files, and the UEFI loader and
+# modules, are the system's (syslinux-common's and syslinux-efi's): the
+# installed folder links to them, so that they stay
 # those of the installer they go with; the build tree holds copies.
 set(ours ${TARNWICK_BOOT_MENU_FILES})
 set(modules ${TARNWICK_BOOT_MENU_FILES})
 list(FILTER ours EXCLUDE REGEX "^${TARNWICK_SYSLINUX_MODULES}/")
 list(FILTER modules INCLUDE REGEX "^${TARNWICK_SYSLINUX_MODULES}/")
 install(FILES ${ours} ${TARNWICK_LICENCE_FILES} DESTINATION ${TARNWICK_INSTALL_DIR})
-if(DEFINED TARNWICK_UEFI_BOOT_FILES)
-  install(FILES ${TARNWICK_UEFI_BOOT_FILES} DESTINATION ${TARNWICK_INSTALL_DIR}/efi)
-endif()
+set(efi_ours ${TARNWICK_UEFI_BOOT_FILES})
+set(efi_system ${TARNWICK_UEFI_BOOT_FILES})
+list(FILTER efi_ours INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
+list(FILTER efi_system EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
+install(FILES ${efi_ours} DESTINATION ${TARNWICK_INSTALL_DIR}/efi)
 
 # bin/tarnwick is the launcher; the program it starts is found from where the
 # launcher is, so that a tree installed anywhere works.
@@ -49,6 +52,7 @@ install(CODE "
   set(TARNWICK_INSTALLED_PROGRAM \"\${TARNWICK_INSTALLED_DIR}/tarnwick\")
   set(TARNWICK_INSTALL_DIR ${TARNWICK_INSTALL_DIR})
   set(TARNWICK_SYSTEM_MODULES \"${modules}\")
+  set(TARNWICK_SYSTEM_EFI_FILES \"${efi_system}\")
   set(TARNWICK_MAN_PAGES \"${desktop}/man/tarnwick.1;${desktop}/man/tarnwick-cli.1\")
   set(TARNWICK_POLICY ${desktop}/tarnwick.policy.in)
   set(TARNWICK_CHANGELOG ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in)
