@@ -46,6 +46,8 @@ enum class CliText : uint32_t {
   ByteDiffers,    // the byte
   KeyFileShorter, // the key's bytes, the image's bytes
   KeyFileLonger,  // the image's bytes
+  // A key above 32999 MB without --large-key: the key's letter.
+  LargeKeyNeedsOption = 282,
 };
 
 // A printf format where the text carries values; each text says which.
