@@ -5,6 +5,7 @@
 
 #ifdef __linux__
 
+#include "platform/drive_release.h"
 #include "platform/drive_table.h"
 #include "platform/program_directory.h"
 #include "tests/support/presented_disk.h"
@@ -90,6 +91,38 @@ TEST_F(CliKeyOnLoopDevice, CreateAddAndVerifyOnAUsbKey) {
   std::printf("create: %.2f s, create --verify: %.2f s (%s)\n", plain, withVerify, verifiedLine.c_str());
   RecordProperty("create_seconds", std::to_string(plain));
   RecordProperty("create_verify_seconds", std::to_string(withVerify));
+}
+
+// A key of 64 GiB, removable media as the keys sold today: listed, refused
+// without --large-key before anything is written, and made with it and
+// --yes. mkfs.fat gives it clusters of 32 KiB, and SYSLINUX installs.
+TEST_F(CliKeyOnLoopDevice, A64GigabyteKeyNeedsLargeKey) {
+  TestSupport::PresentedDisk& disk = present("simx", 64 * 1024 * MiB, TestSupport::Transport::UsbStorage);
+  RecordingConsole listed;
+  run({"list"}, listed);
+  EXPECT_EQ(listed.output(), "D:\tUSB key\t65530 MB\t-\t" + (root->path() / "dev/simx1").string() + "\n");
+
+  std::vector<std::string> create = {"create", "--source",        TestSupport::fixturePath("transfer_alpha.iso"),
+                                     "--key",  "D:",              "--accept-licence",
+                                     "--yes",  "--progress=plain"};
+  RecordingConsole refused;
+  EXPECT_EQ(CliBench::run(services, refused, create), 2);
+  EXPECT_NE(refused.errors().find("The selected USB disk D: (65530 MB, Tarnwick Loop Key) is larger than 32999 MB."),
+            std::string::npos)
+      << refused.errors();
+  EXPECT_EQ(refused.output(), "D: not made\n");
+  // Nothing was written: the partition holds no file system yet.
+  EXPECT_NE(TestSupport::run("fsck.fat -n " + disk.partition->node() + " >/dev/null 2>&1"), 0);
+
+  create.push_back("--large-key");
+  RecordingConsole made;
+  run(create, made);
+  EXPECT_EQ(made.output(), "D: made\n");
+  EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), onKey("D:/imgA")), "");
+  EXPECT_TRUE(fs::exists(onKey("D:/ldlinux.sys")));
+  Platform::releaseDrives();
+  const std::string report = TestSupport::output("fsck.fat -n -v " + disk.partition->node() + " 2>&1");
+  EXPECT_NE(report.find("32768 bytes per cluster"), std::string::npos) << report;
 }
 
 } // namespace

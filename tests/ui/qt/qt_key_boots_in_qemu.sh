@@ -5,15 +5,18 @@
 # the first image's own menu. Prints the time of each step. qemu stops by
 # itself after 150 s at the latest. Exit code 77 (skipped) where loop
 # devices cannot be used.
-#   qt_key_boots_in_qemu.sh UI_QT_TESTS
+#   qt_key_boots_in_qemu.sh UI_QT_TESTS [END_TO_END_CASE]
+# The case is MultiImageKeyThenASecondImageAdded unless named (the key of
+# 64 GiB is MultiImageKeyOnA64GigabyteKey).
 set -uo pipefail
 ui_qt_tests=$1
+case_name=${2:-MultiImageKeyThenASecondImageAdded}
 entries=("First Image 1.0" "Second Image 2.0 x86_64")
 own_menu="First Image: start from the first hard disk"
 
 . "$(dirname "$0")/../../support/qemu_boot.sh"
 
-TARNWICK_KEEP_KEY_IMAGE=$work/key.img "$ui_qt_tests" --gtest_filter=QtKeyEndToEnd.MultiImageKeyThenASecondImageAdded \
+TARNWICK_KEEP_KEY_IMAGE=$work/key.img "$ui_qt_tests" --gtest_filter="QtKeyEndToEnd.$case_name" \
   2>&1 | grep -E '^[a-z_]+: [0-9.]+ s$|OK|FAILED|SKIPPED'
 [ -f "$work/key.img" ] || { echo "the key was not made"; exit 1; }
 

@@ -25,6 +25,11 @@ if(TARGET tarnwick_qt AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   add_test(NAME qt_key_boots_in_qemu
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests>)
   set_tests_properties(qt_key_boots_in_qemu PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The same on a key of 64 GiB, the size of the keys sold today.
+  add_test(NAME qt_large_key_boots_in_qemu
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests>
+                   MultiImageKeyOnA64GigabyteKey)
+  set_tests_properties(qt_large_key_boots_in_qemu PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 # The program itself, started without root on a display of its own.
