@@ -38,7 +38,7 @@ bool fat32LayoutFor(uint64_t sectors, uint32_t bytesPerSector, Fat32Layout& layo
   if (clusterBytes == 0)
     return false;
   const uint32_t perCluster = std::max<uint32_t>(1, clusterBytes / bytesPerSector);
-  // The specification's FAT size: enough entries for every cluster the rest
+  // The FAT32 standard's FAT size: enough entries for every cluster the rest
   // of the volume could hold, never too few, a few too many at most.
   const uint64_t entriesPerSector = bytesPerSector / 4;
   const uint64_t spread = entriesPerSector * perCluster + fatCount / 2;

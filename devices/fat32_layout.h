@@ -1,6 +1,6 @@
 #pragma once
 // Where a FAT32 file system puts its parts on a volume of a given size: the
-// cluster size the FAT specification's table gives for that size, the
+// cluster size the FAT32 standard's table gives for that size, the
 // reserved sectors, the size of each of the two FATs and the data area,
 // which starts on a cluster boundary of the volume.
 
@@ -23,7 +23,7 @@ struct Fat32Layout {
   uint32_t clusterBytes() const { return sectorsPerCluster * bytesPerSector; }
 };
 
-// The specification's cluster size for a FAT32 volume of `bytes`; 0 below
+// The FAT32 standard's cluster size for a FAT32 volume of `bytes`; 0 below
 // the smallest volume it gives one for.
 uint32_t fat32ClusterBytes(uint64_t bytes);
 

@@ -67,7 +67,7 @@ uint32_t le32(const std::vector<unsigned char>& s, size_t at) {
 
 } // namespace
 
-// The cluster size of the FAT specification's table at each of its steps,
+// The cluster size of the FAT32 standard's table at each of its steps,
 // and a data area on a cluster boundary with a FAT that covers every
 // cluster.
 TEST(Fat32Layout, ClusterSizeByVolumeSizeAndAlignedDataArea) {
