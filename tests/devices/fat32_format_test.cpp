@@ -17,6 +17,10 @@
 #include <regex>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -175,6 +179,12 @@ std::string commandOutput(const std::string& command, int& status) {
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
+// The bytes the file system holds for a file, holes left out.
+uint64_t allocatedBytes(const fs::path& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_blocks) * 512 : ~0ull;
+}
+
 bool toolsPresent() {
   int status = 0;
   commandOutput("command -v fsck.fat && command -v mcopy && command -v mdir && command -v mkfs.fat", status);
@@ -213,7 +223,6 @@ TEST(Fat32FormatOnImages, TodaysKeySizes) {
   if (!toolsPresent())
     GTEST_SKIP() << "fsck.fat, mkfs.fat or mtools are not installed";
   TestSupport::TempDir work;
-  const fs::space_info before = fs::space(work.path());
   const fs::path content = work.write("content.bin", std::string(300000, 'x') + "end");
   const fs::path small = work.write("small.txt", "a key of today\n");
   for (uint64_t bytes : {64 * GiB, 256 * GiB, 2048 * GiB}) {
@@ -234,6 +243,12 @@ TEST(Fat32FormatOnImages, TodaysKeySizes) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     notices = nullptr;
     EXPECT_EQ(seen.back(), "done1");
+    // Only the file system's own sectors were written: the image stays
+    // sparse, holding little more than the reserved area, the FATs and the
+    // root directory's cluster.
+    const uint64_t metadata =
+        (uint64_t(layout.reservedSectors) + 2ull * layout.fatSectors + layout.sectorsPerCluster) * 512;
+    EXPECT_LE(allocatedBytes(image), metadata + MiB);
 
     int status = 0;
     std::string report = commandOutput("fsck.fat -n -v " + quoted(image), status);
@@ -275,9 +290,6 @@ TEST(Fat32FormatOnImages, TodaysKeySizes) {
     std::printf("%llu GiB in %.2f s; ours: %s; mkfs.fat: %s\n", static_cast<unsigned long long>(bytes / GiB),
                 seconds, ours.c_str(), theirLayout.c_str());
   }
-  // Only the file systems' own sectors were ever written, and they are gone.
-  const fs::space_info after = fs::space(work.path());
-  EXPECT_LT(before.available - std::min(before.available, after.available), 64 * MiB);
 }
 
 #endif
