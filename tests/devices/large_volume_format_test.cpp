@@ -79,8 +79,11 @@ TEST(LargeVolumeFormat, OurFormatOnlyWhereTheSystemRefusesAVolumeAbove32GiB) {
     TestSupport::TempDir work;
     const fs::path image = work.path() / "volume.img";
     if (c.bytes) {
-      { std::ofstream(image, std::ios::binary); }
-      fs::resize_file(image, c.bytes);
+      // Its last byte written: a file with a hole before it, where
+      // resize_file of the Windows build stops at 2 GiB.
+      std::ofstream out(image, std::ios::binary);
+      out.seekp(static_cast<std::streamoff>(c.bytes - 1));
+      out.put('\0');
     }
     SystemService system;
     system.succeeds = c.systemSucceeds;
