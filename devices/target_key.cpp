@@ -5,7 +5,7 @@
 TargetKey::TargetKey(Devices::KeyHost& host) : TargetKey(Devices::systemKeyPlatform(), host) {}
 
 TargetKey::TargetKey(const Devices::KeyPlatform& platform, Devices::KeyHost& host)
-    : isUsbKey{}, diskNumber{}, formatEntry(nullptr), selectedLetter('\0'), formatFailed(0), geometry{},
+    : isUsbKey{}, diskNumber{}, formatEntry(nullptr), selectedLetter('\0'), formatFailed(0), geometry{}, traits{},
       volumeHandle(Platform::invalidDeviceHandle), diskHandle(Platform::invalidDeviceHandle), platform_(platform),
       host_(host) {
   if (platform_.format.prepare())

@@ -82,6 +82,9 @@ public:
   void Reopen();
   // The disk's size in MB (2^20 bytes) from its geometry.
   uint32_t SizeMB() const;
+  // The selected disk is one the program may make a key of, by its size and
+  // what it said of itself (platform/key_policy.h).
+  bool IsUsableKey() const;
   char Letter() const;
   // What names the selected key to a person beside its letter and size: its
   // volume label, and its disk's vendor and model as the disk list gave them
@@ -144,6 +147,8 @@ public:
   // failure; its success needs no words.
   std::string installerOutput;
   Platform::DiskGeometry geometry;
+  // What the disk of the last Open said of its media and of the system.
+  Platform::KeyDiskTraits traits;
   Platform::DeviceHandle volumeHandle;
   Platform::DeviceHandle diskHandle;
 

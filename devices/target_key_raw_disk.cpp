@@ -16,6 +16,7 @@ bool TargetKey::Open(char letter) {
   // table entry outside the 26 or a device named by a stray character.
   if (!letterIndex(letter, index)) {
     geometry = Platform::DiskGeometry{};
+    traits = Platform::KeyDiskTraits{};
     return true;
   }
   char volumePath[16];
@@ -30,6 +31,12 @@ bool TargetKey::Open(char letter) {
   if (diskHandle == Platform::invalidDeviceHandle || !platform_.devices.readGeometry(diskHandle, read))
     read = Platform::DiskGeometry{};
   geometry = read;
+  // Likewise what the disk says of itself: unknown is neither removable nor
+  // free of the system.
+  Platform::KeyDiskTraits said{};
+  if (diskHandle == Platform::invalidDeviceHandle || !platform_.devices.readKeyTraits(diskHandle, said))
+    said = Platform::KeyDiskTraits{};
+  traits = said;
   return true;
 }
 
@@ -71,3 +78,5 @@ uint32_t TargetKey::SizeMB() const {
   uint32_t tracks = geometry.tracksPerCylinder * static_cast<uint32_t>(static_cast<uint64_t>(geometry.cylinders));
   return static_cast<uint32_t>((uint64_t(sectorBytesPerTrack) * tracks) >> 20);
 }
+
+bool TargetKey::IsUsableKey() const { return Platform::isKeyDisk(SizeMB(), traits); }

@@ -14,6 +14,8 @@ namespace Platform {
 // the system's service can call it directly.
 using FormatCallbackFunction = bool (*)(int command, uint32_t action, void* info);
 
+// Command 0 tells the progress: its information is a 32-bit percentage.
+constexpr int formatProgressCommand = 0;
 constexpr int formatDoneCommand = 11;
 
 class FormatService {

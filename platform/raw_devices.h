@@ -2,6 +2,8 @@
 // Volumes and physical disks opened as devices ("\\.\E:", "\\.\PhysicalDrive1"),
 // for their geometry and their first bytes. Nothing here writes to a device.
 
+#include "platform/key_policy.h"
+
 #include <cstdint>
 
 namespace Platform {
@@ -30,6 +32,10 @@ public:
   virtual void close(DeviceHandle device) = 0;
   // The geometry of a physical disk; false when the disk does not say.
   virtual bool readGeometry(DeviceHandle disk, DiskGeometry& geometry) = 0;
+  // Whether the physical disk reports removable media and whether it holds
+  // anything of the running system; false when the system does not say,
+  // and `traits` is then left as it was.
+  virtual bool readKeyTraits(DeviceHandle disk, KeyDiskTraits& traits) = 0;
   // Reads `size` bytes at the handle's position and moves it on; false when
   // they cannot all be read.
   virtual bool read(DeviceHandle device, void* buffer, uint32_t size) = 0;

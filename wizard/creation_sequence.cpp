@@ -26,6 +26,9 @@ constexpr uint32_t StopWaitMilliseconds = 20000;
 int32_t CFormat::OnWizardNext() {
   CWizard97& sheet = Sheet();
   WizardHost& host = sheet.Host();
+  // Asked before anything is touched; a No leaves the page as it was.
+  if (!LargeKeyConfirmed())
+    return -1;
   sheet.SetButtons(0);
   sheet.EnableBackNext(false);
   sheet.EnableCancel(false);

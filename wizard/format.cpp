@@ -1,5 +1,6 @@
 #include "wizard/format.h"
 
+#include "platform/key_policy.h"
 #include "wizard/wizard97.h"
 
 CFormat::CFormat() : CInteriorPropertyPage(Page::FormatCopy), copyInProgress(false) {}
@@ -18,6 +19,21 @@ bool CFormat::OnSetActive() {
   Controls().setText(Control::KeyLine, KeyLine());
   Controls().setText(Control::Status, "");
   return true;
+}
+
+std::string LargeKeyQuestion(CWizard97& sheet) {
+  TargetKey& key = sheet.targetKey;
+  if (!Platform::isLargeKeyMB(key.SizeMB()))
+    return std::string();
+  const std::string disk = key.DiskName();
+  const std::string named = disk.empty() ? std::string() : sheet.Format(Text::TargetKeyDisk, disk.c_str());
+  return sheet.Format(Text::LargeKeyQuestion, key.Letter(), static_cast<unsigned>(key.SizeMB()), named.c_str());
+}
+
+bool CFormat::LargeKeyConfirmed() {
+  const std::string question = LargeKeyQuestion(Sheet());
+  return question.empty() ||
+         Sheet().MessageText(question, MessageIcon::Warning, MessageButtons::YesNo) == MessageAnswer::Yes;
 }
 
 // Which key is written, as a person tells it from the others: the letter and

@@ -9,7 +9,13 @@
 #include "wizard/dk_property_page.h"
 #include "wizard/wizard_host.h"
 
+class CWizard97;
 class TransferDriver;
+
+// The question the format/copy page asks before a large key is written,
+// about the sheet's selected key; empty when the key is not large. The
+// command line, which answers from its options, shows the same text.
+std::string LargeKeyQuestion(CWizard97& sheet);
 class WorkerThread;
 
 class CFormat : public CInteriorPropertyPage {
@@ -28,6 +34,9 @@ private:
   // Names the step on the status line and tells the host it has begun.
   void BeginStep(CreationStep step, uint32_t text);
   std::string KeyLine();
+  // The person's Yes to a key that only its removable media made one; true
+  // for every other key, which was never in question.
+  bool LargeKeyConfirmed();
   void FormatKey();
   void PrepareBootMenu();
   void TransferContent();

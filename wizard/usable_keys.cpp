@@ -1,7 +1,6 @@
 #include "wizard/usable_keys.h"
 
 #include "devices/target_key.h"
-#include "platform/key_policy.h"
 
 std::vector<UsableKey> UsableKeys(TargetKey& key) {
   std::vector<UsableKey> usable;
@@ -10,7 +9,7 @@ std::vector<UsableKey> UsableKeys(TargetKey& key) {
       continue;
     key.Open(letter);
     const uint32_t size = key.SizeMB();
-    if (!Platform::isKeySizeMB(size))
+    if (!key.IsUsableKey())
       continue;
     usable.push_back({letter, size});
   }

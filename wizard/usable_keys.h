@@ -1,6 +1,6 @@
 #pragma once
 // The USB keys a key can be made on, from the key's last scan: those whose
-// disk size lies in the select-media page's range. The page's list and the
+// disk the key rule takes (platform/key_policy.h). The page's list and the
 // command line's listing both come from here, so they never disagree.
 
 #include <cstdint>

@@ -23,7 +23,7 @@
 class SourceMedia;
 
 enum class MessageIcon { Error, Warning, Information };
-enum class MessageButtons { Ok, YesNoCancel };
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
 // The steps of making a key, each named on the format/copy page's status
 // line as it begins.
 enum class CreationStep { Formatting, MakingBootable, Copying };

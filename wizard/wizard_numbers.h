@@ -90,6 +90,9 @@ constexpr uint32_t FileTooLargeForKey = 179;
 constexpr uint32_t TargetKeyLine = 180;
 constexpr uint32_t TargetKeyLabel = 181;
 constexpr uint32_t TargetKeyDisk = 182;
+// The question before a key above 32999 MB is written: its letter, size and
+// the disk's vendor and model as TargetKeyDisk gives them, or nothing.
+constexpr uint32_t LargeKeyQuestion = 281;
 // Why the image reader refused a file, in a person's words: the file's
 // size limit, nothing, nothing, the block size, the damaged byte.
 constexpr uint32_t ImageTooSmall = 250;

@@ -49,9 +49,10 @@ std::vector<BlockDisk> listedOf(const std::vector<BlockDisk>& disks, const std::
   return listed;
 }
 
-// A key that may be written, on a node that is the device sysfs names.
+// A key that may be written, on a node that is the device sysfs names. Only
+// disks that hold nothing of the system are candidates.
 bool mayMount(const BlockDisk& disk, const BlockPartition& partition) {
-  return keySizeAllowed(disk.bytes, disk.logicalSectorSize) &&
+  return keyDiskAllowed(disk.bytes, disk.logicalSectorSize, {disk.removable, false}) &&
          isNodeOf(deviceNodePath(partition.name), partition.device);
 }
 

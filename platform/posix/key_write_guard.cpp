@@ -16,8 +16,8 @@ namespace Platform {
 
 namespace fs = std::filesystem;
 
-bool keySizeAllowed(uint64_t bytes, uint32_t sectorSize) {
-  return isKeySizeMB(geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia)));
+bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& traits) {
+  return isKeyDisk(geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia)), traits);
 }
 
 bool stillTheListedKey(const KeyRecord& key, std::string& why) {
@@ -31,10 +31,6 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
     why = key.diskNode + " is no longer the key's disk";
     return false;
   }
-  if (!keySizeAllowed(key.diskBytes, key.sectorSize)) {
-    why = "the disk's size is outside " + std::to_string(smallestKeyMB) + " to " + std::to_string(largestKeyMB) + " MB";
-    return false;
-  }
   std::set<std::string> system = systemDiskNames();
   for (const BlockDisk& disk : readPhysicalDisks()) {
     if (disk.device != key.disk)
@@ -43,6 +39,12 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
     if (!disk.usbMassStorage || system.count(disk.name) || disk.bytes != key.diskBytes || !first ||
         first->device != key.partition) {
       why = disk.name + " is no longer the USB key that was listed";
+      return false;
+    }
+    if (!keyDiskAllowed(key.diskBytes, key.sectorSize, {disk.removable, false})) {
+      why = "the disk is not a key: its size is outside " + std::to_string(smallestKeyMB) + " to " +
+            std::to_string(largestKeyMB) + " MB, and above that it is not removable media of at most " +
+            std::to_string(largestRemovableKeyMB) + " MB";
       return false;
     }
     return true;

@@ -4,6 +4,7 @@
 // from the key's record and goes on only while the device is still the key
 // that was listed.
 
+#include "platform/key_policy.h"
 #include "platform/posix/key_record.h"
 
 #include <cstdint>
@@ -11,13 +12,14 @@
 
 namespace Platform {
 
-// A disk of this size is one the program ever writes to: the key rule of
-// platform/key_policy.h on the size in whole cylinders.
-bool keySizeAllowed(uint64_t bytes, uint32_t sectorSize);
+// A disk of this size and these traits is one the program ever writes to:
+// the key rule of platform/key_policy.h on the size in whole cylinders.
+bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& traits);
 
 // The key is still what it was when listed: the same device numbers and
-// sizes of disk and first partition, still on a USB transport, of an allowed
-// size and holding nothing of the running system. False with the reason
+// sizes of disk and first partition, still on a USB transport, holding nothing
+// of the running system, and of a size the key rule allows with the disk's
+// removable flag as sysfs gives it now. False with the reason
 // when not.
 bool stillTheListedKey(const KeyRecord& key, std::string& why);
 

@@ -43,13 +43,20 @@ bool physicalDriveNode(const char* devicePath, std::string& node) {
   return true;
 }
 
+// The listing's entry of a device; null when the device is not listed.
+const BlockDisk* listedDisk(const std::vector<BlockDisk>& listing, dev_t device) {
+  for (const BlockDisk& disk : listing)
+    if (disk.device == DeviceNumber{major(device), minor(device)})
+      return &disk;
+  return nullptr;
+}
+
 // A disk the listing knows as removable reports removable media, as Windows
 // does for a USB key.
 uint32_t mediaTypeOf(dev_t device) {
-  for (const BlockDisk& disk : lastListedDisks())
-    if (disk.device == DeviceNumber{major(device), minor(device)})
-      return disk.removable ? removableMedia : fixedMedia;
-  return fixedMedia;
+  const std::vector<BlockDisk> listing = lastListedDisks();
+  const BlockDisk* disk = listedDisk(listing, device);
+  return disk && disk->removable ? removableMedia : fixedMedia;
 }
 
 // The program only reads from these handles (the first sectors and the
@@ -91,6 +98,21 @@ public:
       return false;
     }
     geometry = usbDiskGeometry(static_cast<uint64_t>(info.st_size), 512, fixedMedia);
+    return true;
+  }
+
+  // The listing leaves out every disk that holds the running system, so a
+  // listed disk holds none of it; one not listed is not known.
+  bool readKeyTraits(DeviceHandle disk, KeyDiskTraits& traits) override {
+    struct stat info;
+    if (disk == invalidDeviceHandle || fstat(static_cast<int>(disk), &info) != 0 || !S_ISBLK(info.st_mode))
+      return false;
+    const std::vector<BlockDisk> listing = lastListedDisks();
+    const BlockDisk* listed = listedDisk(listing, info.st_rdev);
+    if (!listed)
+      return false;
+    traits.removableMedia = listed->removable;
+    traits.holdsRunningSystem = false;
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "platform/raw_devices.h"
 
+#include "platform/win32/key_traits.h"
+
 #include <windows.h>
 #include <winioctl.h>
 
@@ -34,6 +36,10 @@ public:
     geometry.sectorsPerTrack = reported.SectorsPerTrack;
     geometry.bytesPerSector = reported.BytesPerSector;
     return true;
+  }
+
+  bool readKeyTraits(DeviceHandle disk, KeyDiskTraits& traits) override {
+    return disk != invalidDeviceHandle && readDiskKeyTraits(handleOf(disk), traits);
   }
 
   bool read(DeviceHandle device, void* buffer, uint32_t size) override {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,8 @@ public:
   struct Device {
     Platform::DiskGeometry geometry{};
     bool hasGeometry = true;
+    // What the disk says of itself; nothing unless a test says.
+    std::optional<Platform::KeyDiskTraits> traits;
   };
   std::map<std::string, Device> devices;
   std::vector<std::string> trace;
@@ -121,6 +124,15 @@ public:
     if (!device.hasGeometry)
       return false;
     geometry = device.geometry;
+    return true;
+  }
+  bool readKeyTraits(Platform::DeviceHandle disk, Platform::KeyDiskTraits& traits) override {
+    if (!openHandles.count(disk))
+      return false;
+    const Device& device = devices[paths_[disk]];
+    if (!device.traits)
+      return false;
+    traits = *device.traits;
     return true;
   }
   bool read(Platform::DeviceHandle device, void*, uint32_t size) override {

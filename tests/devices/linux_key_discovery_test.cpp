@@ -56,7 +56,8 @@ struct Case {
 // A machine with its system on NVMe (swap through device-mapper) and SATA
 // (root), a USB key with two partitions that the desktop has mounted, a
 // non-USB data disk, a USB disk whose only partition is the second, a card
-// reader without a card, a USB disk of 64 GB, and a CD/DVD drive.
+// reader without a card, a USB disk of 64 GB, a USB key of 64 GB that the
+// system boots from, and a CD/DVD drive.
 class LinuxKeyDiscovery : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -67,6 +68,7 @@ protected:
     root.addVirtualDisk("loop0", {7, 0}, {});
     root.addMountLine("22 1 8:2 / / rw,relatime - ext4 /dev/sima2 rw");
     root.addMountLine("40 22 8:17 / " + desktopMount.string() + " rw,nosuid - vfat /dev/simb1 rw");
+    root.addMountLine("41 22 8:97 / /boot rw,relatime - vfat /dev/simg1 rw");
     root.addSwap("/dev/dm-0", "partition");
   }
   void TearDown() override { Platform::releaseDrives(); }
@@ -104,6 +106,9 @@ protected:
       {{"simf", {8, 80}, 64 * GB, Transport::UsbStorage, true, "Big", "Key", {{1, {8, 81}, 2048, 60 * GB}}},
        "a USB disk of 64 GB",
        "USBSTOR\\Disk&Ven_Big&Prod_Key\\simf"},
+      {{"simg", {8, 96}, 64 * GB, Transport::UsbStorage, true, "Boot", "Key", {{1, {8, 97}, 2048, 60 * GB}}},
+       "a removable USB disk of 64 GB holding /boot",
+       ""},
       {{"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}}, "a CD/DVD drive", ""},
   };
 };
@@ -196,6 +201,23 @@ TEST_F(LinuxKeyDiscovery, AKeyThatGoesLosesItsLetterAndTheOthersMoveUp) {
   EXPECT_FALSE(Platform::driveTypeName('F', type));
 }
 
+// A machine that runs from a removable USB disk of 64 GB: that disk is no
+// key, though a key of its size and kind would be.
+TEST(LinuxKeyDiscoveryOfTheSystemsKey, ARemovableDiskHoldingTheRootIsNoKey) {
+  TestSupport::MadeSystemRoot root;
+  root.addDisk({"sima", {8, 0}, 64 * GB, Transport::UsbStorage, true, "Live", "Key", {{1, {8, 1}, 2048, 60 * GB}}});
+  root.addDisk({"simb", {8, 16}, 64 * GB, Transport::UsbStorage, true, "Big", "Key", {{1, {8, 17}, 2048, 60 * GB}}});
+  root.addMountLine("22 1 8:1 / / rw,relatime - ext4 /dev/sima1 rw");
+  KeyFakes::Host host;
+  TargetKey key(host);
+  key.FindKeys();
+  EXPECT_EQ(KeyFakes::keyLetters(key), "D=0");
+  std::vector<Platform::BlockDisk> listed = Platform::lastListedDisks();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].name, "simb");
+  Platform::releaseDrives();
+}
+
 TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   TestSupport::MadeSystemRoot root;
   root.addDisk({"simb", {8, 16}, 16 * GB, Transport::UsbStorage, true, "Tarnwick", "Key", {{1, {8, 17}, 2048, GB}}});
@@ -219,21 +241,35 @@ TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   Platform::releaseDrives();
 }
 
-TEST(LinuxKeySize, KeysOf401To32999MegabytesInWholeCylinders) {
+// Keys of 401 to 32999 MB in whole cylinders, and above that removable
+// media that holds nothing of the system, up to 2 TiB.
+TEST(LinuxKeySize, KeysOf401To32999MegabytesInWholeCylindersAndLargerRemovableOnes) {
   constexpr uint64_t cylinder = 255ull * 63 * 512;
+  constexpr uint64_t TiB = 1ull << 40;
+  const Platform::KeyDiskTraits fixed{false, false}, removable{true, false}, systemDisk{true, true};
   struct Case {
     uint64_t bytes;
+    Platform::KeyDiskTraits traits;
     bool allowed;
   } cases[] = {
-      {51 * cylinder, false},     // 400 MB
-      {52 * cylinder - 1, false}, // a byte short of the cylinder that makes 401 MB
-      {52 * cylinder, true},      // 407 MB
-      {4206 * cylinder, true},    // 32992 MB
-      {4207 * cylinder, false},   // 33000 MB
-      {64 * GB, false},           {0, false},
+      {51 * cylinder, removable, false},     // 400 MB
+      {52 * cylinder - 1, removable, false}, // a byte short of the cylinder that makes 401 MB
+      {52 * cylinder, fixed, true},          // 407 MB
+      {4206 * cylinder, fixed, true},        // 32992 MB
+      {4207 * cylinder, fixed, false},       // 33000 MB
+      {4207 * cylinder, removable, true},
+      {4207 * cylinder, systemDisk, false},
+      {64 * GB, fixed, false},
+      {64 * GB, removable, true},
+      {64 * GB, systemDisk, false},
+      {2 * TiB, removable, true},             // 267349 cylinders: 2097149 MB
+      {2 * TiB + cylinder, removable, false}, // 2097157 MB
+      {3000 * GB, removable, false},
+      {0, removable, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(Platform::keySizeAllowed(c.bytes, 512), c.allowed) << c.bytes;
+    EXPECT_EQ(Platform::keyDiskAllowed(c.bytes, 512, c.traits), c.allowed)
+        << c.bytes << " " << c.traits.removableMedia << c.traits.holdsRunningSystem;
 }
 
 } // namespace

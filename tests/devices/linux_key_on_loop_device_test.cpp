@@ -10,6 +10,7 @@
 #include "platform/drive_table.h"
 #include "platform/file_system.h"
 #include "platform/posix/key_record.h"
+#include "platform/posix/key_write_guard.h"
 #include "platform/posix/mounts.h"
 #include "platform/program_directory.h"
 #include "tests/devices/key_fakes.h"
@@ -200,6 +201,52 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
   }
 }
 
+// Which USB disks are keys, on disks the size of the cases: up to 32999 MB
+// any, above it removable media up to 2 TiB. The write checks follow the
+// same rule, and read the removable flag anew: a disk that stops reporting
+// removable media is not written.
+TEST_F(KeyOnLoopDevice, KeysAbove32999MegabytesOnlyOnRemovableMedia) {
+  constexpr uint64_t cylinder = 255ull * 63 * 512;
+  constexpr uint64_t GB = 1000000000ull;
+  struct Case {
+    const char* name;
+    uint64_t bytes;
+    bool removable;
+    uint32_t keySizeMB; // 0 for a disk that is no key
+  } cases[] = {
+      {"sima", 32999 * MiB, false, 32992}, // in whole cylinders
+      {"simb", 4207 * cylinder, false, 0}, // 33000 MB
+      {"simc", 64 * GB, true, 61028},
+      {"simd", 64 * GB, false, 0},
+      {"sime", 3000 * GB, true, 0},
+  };
+  for (const Case& c : cases)
+    present(c.name, c.bytes, Transport::UsbStorage, 0x0C, c.removable);
+  TargetKey key(host);
+  key.FindKeys();
+  ASSERT_EQ(KeyFakes::keyLetters(key), "D=0 E=1 F=2 G=3 H=4");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const char letter = static_cast<char>('D' + i);
+    key.Open(letter);
+    EXPECT_EQ(key.IsUsableKey(), c.keySizeMB != 0);
+    if (c.keySizeMB) {
+      EXPECT_EQ(key.SizeMB(), c.keySizeMB);
+    }
+    Platform::KeyRecord record;
+    ASSERT_TRUE(Platform::readKeyRecord(letter, record));
+    std::string why;
+    EXPECT_EQ(Platform::stillTheListedKey(record, why), c.keySizeMB != 0) << why;
+  }
+  std::ofstream(root->path() / "sys" / "block" / "simc" / "removable") << "0\n";
+  Platform::KeyRecord record;
+  ASSERT_TRUE(Platform::readKeyRecord('F', record));
+  std::string why;
+  EXPECT_FALSE(Platform::stillTheListedKey(record, why));
+  EXPECT_NE(why.find("removable"), std::string::npos) << why;
+}
+
 // The program's own mounts go with the key they were of, and all of them
 // when the program ends: its host lets the drives go before it exits.
 TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
@@ -285,7 +332,8 @@ private:
 
 TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
   PresentedDisk& internal = present("simy", 600 * MiB, Transport::Sata, 0x0C);
-  PresentedDisk& large = present("simz", 64ull << 30, Transport::UsbStorage, 0x0C);
+  // A USB hard disk: above 32999 MB and not removable media.
+  PresentedDisk& large = present("simz", 64ull << 30, Transport::UsbStorage, 0x0C, false);
   WriteWatch watch;
   for (PresentedDisk* disk : {&internal, &large}) {
     watch.add(disk->disk->node());

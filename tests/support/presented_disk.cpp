@@ -27,14 +27,14 @@ void makeDiskImage(const std::filesystem::path& path, uint64_t bytes, unsigned c
 }
 
 PresentedDisk::PresentedDisk(MadeSystemRoot& root, const std::string& name, const std::filesystem::path& image,
-                             uint64_t bytes, Transport transport, unsigned char type)
+                             uint64_t bytes, Transport transport, unsigned char type, bool removable)
     : image(image) {
   makeDiskImage(image, bytes, type);
   disk = std::make_unique<LoopDevice>(image.string());
   uint64_t partitionBytes = bytes - partitionStart * 512;
   partition = std::make_unique<LoopDevice>(image.string(), partitionStart * 512, partitionBytes);
   MadeDisk made{name, disk->number(), bytes,      transport,
-                true, "Tarnwick",     "Loop Key", {{1, partition->number(), partitionStart, partitionBytes}}};
+                removable, "Tarnwick", "Loop Key", {{1, partition->number(), partitionStart, partitionBytes}}};
   root.addDisk(made);
   root.linkNode(name, disk->node());
   root.linkNode(name + "1", partition->node());
@@ -59,8 +59,9 @@ void LoopDeviceTest::TearDown() {
 }
 
 PresentedDisk& LoopDeviceTest::present(const std::string& name, uint64_t bytes, Transport transport,
-                                       unsigned char type) {
-  disks.push_back(std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type));
+                                       unsigned char type, bool removable) {
+  disks.push_back(
+      std::make_unique<PresentedDisk>(*root, name, work.path() / (name + ".img"), bytes, transport, type, removable));
   return *disks.back();
 }
 

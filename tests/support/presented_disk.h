@@ -27,7 +27,7 @@ void makeDiskImage(const std::filesystem::path& path, uint64_t bytes, unsigned c
 
 struct PresentedDisk {
   PresentedDisk(MadeSystemRoot& root, const std::string& name, const std::filesystem::path& image, uint64_t bytes,
-                Transport transport, unsigned char type = 0x83);
+                Transport transport, unsigned char type = 0x83, bool removable = true);
   void detach();
 
   std::filesystem::path image;
@@ -44,7 +44,8 @@ protected:
   // The program's mounts go before the loop devices under them.
   void TearDown() override;
 
-  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83);
+  PresentedDisk& present(const std::string& name, uint64_t bytes, Transport transport, unsigned char type = 0x83,
+                         bool removable = true);
 
   TempDir work;
   std::unique_ptr<MadeSystemRoot> root;

@@ -92,3 +92,51 @@ TEST(FormatPage, DiskNameFromTheDiskList) {
   for (const auto& [entry, name] : cases)
     EXPECT_EQ(Devices::diskNameOfInstance(entry), name) << entry;
 }
+
+// A key above 32999 MB is written only after the person says Yes to a
+// question naming it; No leaves the page as it was with nothing written,
+// and a key up to 32999 MB is never asked about.
+TEST(FormatPage, AsksOnceMoreBeforeAKeyAbove32999Megabytes) {
+  struct Case {
+    const char* name;
+    bool japanese;
+    uint32_t sizeMB;
+    MessageAnswer answer;
+    const char* question; // %c stands for the letter; empty for none
+  } cases[] = {
+      {"declined", false, 65536, MessageAnswer::No,
+       "The selected USB disk %c: (65536 MB, Key Stick) is larger than 32999 MB.  A disk this large may be an "
+       "external hard disk rather than a USB key.  Everything on it will be erased.  Are you sure you want to use "
+       "this disk?"},
+      {"confirmed in Japanese", true, 65536, MessageAnswer::Yes,
+       "選択したUSBディスク %c: (65536 MB、Key Stick) は 32999 MB より大きいディスクです。  このように大きいディスク"
+       "は、USBキーではなく外付けハードディスクである可能性があります。  ディスク上のすべてのデータは消去されます。  "
+       "このディスクを使用してもよろしいですか？"},
+      {"as before up to 32999 MB", false, 32999, MessageAnswer::No, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m(c.sizeMB);
+    if (c.japanese)
+      m.hostObject = std::make_unique<TestSupport::MemoryWizardHost>(UiLanguage::Japanese);
+    std::vector<std::string> asked;
+    m.host().answer = [&](const TestSupport::ShownMessage& shown) {
+      if (shown.buttons != MessageButtons::YesNo)
+        return shown.buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+      asked.push_back(shown.text);
+      return c.answer;
+    };
+    keyLineFor(m, m.keyLetter, c.sizeMB);
+    m.host().next();
+    std::string expected = c.question;
+    if (!expected.empty()) {
+      expected.replace(expected.find("%c"), 2, 1, m.keyLetter);
+      EXPECT_EQ(asked, std::vector<std::string>{expected});
+    } else {
+      EXPECT_TRUE(asked.empty());
+    }
+    const bool goesOn = expected.empty() || c.answer == MessageAnswer::Yes;
+    EXPECT_EQ(m.sheet->CurrentPage(), goesOn ? Page::Complete : Page::FormatCopy);
+    EXPECT_EQ(m.system.format.calls.size(), goesOn ? 1u : 0u);
+  }
+}

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 using WizardBench::Machine;
@@ -11,13 +14,15 @@ std::vector<std::string> entries(TestSupport::MemoryControls& page, int32_t list
 
 } // namespace
 
-// Keys of 401 to 32999 MB are offered, smaller and larger ones not; a key
-// put in later appears on "Rescan Target", with the first entry selected.
+// Keys of 401 to 32999 MB are offered, smaller and larger fixed ones not; a
+// key put in later appears on "Rescan Target", with the first entry
+// selected.
 TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
+  const Platform::KeyDiskTraits fixed{false, false};
   Machine m(401);
   m.addKey('P', 400);
-  m.addKey('Q', 32999);
-  m.addKey('R', 33000);
+  m.addKey('Q', 32999, fixed);
+  m.addKey('R', 33000, fixed);
   m.toSelectMedia(CreateKey);
   TestSupport::MemoryControls& page = m.host().page(Page::SelectMedia);
   const std::string first = std::string(1, m.keyLetter) + ": (401 MB)";
@@ -30,6 +35,41 @@ TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
   EXPECT_EQ(entries(page, Control::KeyList), (std::vector<std::string>{first, "Q: (32999 MB)", "S: (2048 MB)"}));
   EXPECT_EQ(page.selection(Control::KeyList), 0);
   EXPECT_EQ(m.host().busy, 0);
+}
+
+// Above 32999 MB only removable media that holds nothing of the running
+// system is a key, up to 2 TiB; a disk that does not say what it is stays
+// out.
+TEST(SelectMediaPage, KeysAbove32999MegabytesOnlyOnRemovableMedia) {
+  const Platform::KeyDiskTraits removable{true, false}, fixed{false, false}, systemDisk{true, true};
+  const uint32_t largest = 2u * 1024 * 1024;
+  struct Case {
+    char letter;
+    uint32_t sizeMB;
+    std::optional<Platform::KeyDiskTraits> traits;
+    bool offered;
+  } cases[] = {
+      {'Q', 32999, fixed, true},            // as every key up to 32999 MB
+      {'R', 33000, fixed, false},           // a USB hard disk
+      {'S', 65536, removable, true},        // a key of today
+      {'T', 65536, systemDisk, false},      // holds the running system
+      {'U', 2861022, removable, false},     // 3 TB
+      {'V', largest, removable, true},      // 2 TiB
+      {'W', largest + 1, removable, false}, // a MB above 2 TiB
+      {'X', 65536, std::nullopt, false},    // says nothing of itself
+      {'Y', 32999, std::nullopt, true},
+  };
+  Machine m;
+  std::vector<std::string> expected = {std::string(1, m.keyLetter) + ": (7680 MB)"};
+  for (const Case& c : cases) {
+    m.addKey(c.letter, c.sizeMB, c.traits);
+    if (c.offered)
+      expected.push_back(std::string(1, c.letter) + ": (" + std::to_string(c.sizeMB) + " MB)");
+  }
+  // The list is in letter order.
+  std::sort(expected.begin(), expected.end());
+  m.toSelectMedia(CreateKey);
+  EXPECT_EQ(entries(m.host().page(Page::SelectMedia), Control::KeyList), expected);
 }
 
 // Choosing the file source disables the drive list and its rescan and

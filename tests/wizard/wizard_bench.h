@@ -98,8 +98,9 @@ public:
     Platform::setProgramDirectory("");
   }
 
-  // One more USB disk with its first partition at `letter`.
-  void addKey(char letter, uint32_t sizeMB) {
+  // One more USB disk with its first partition at `letter`; by default
+  // removable media holding nothing of the system, as a key from the shop.
+  void addKey(char letter, uint32_t sizeMB, std::optional<Platform::KeyDiskTraits> traits = Platform::KeyDiskTraits{true, false}) {
     const int disk = disks++;
     system.diskList.values["Count"] = KeyFakes::DiskList::count(static_cast<uint32_t>(disks));
     system.diskList.values[std::to_string(disk)] = usbDisk();
@@ -107,7 +108,9 @@ public:
     system.names.addLetter(letter, volume);
     system.names.links["\\Device\\Harddisk" + std::to_string(disk) + "\\Partition1"] = volume;
     // One MiB a cylinder: the size in MB is the cylinder count.
-    system.devices.devices["\\\\.\\PhysicalDrive" + std::to_string(disk)].geometry = {sizeMB, 11, 1, 2048, 512};
+    auto& device = system.devices.devices["\\\\.\\PhysicalDrive" + std::to_string(disk)];
+    device.geometry = {sizeMB, traits && traits->removableMedia ? 11u : 12u, 1, 2048, 512};
+    device.traits = traits;
     system.devices.devices[std::string("\\\\.\\") + letter + ":"];
   }
 

@@ -79,6 +79,8 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       options.acceptLicence = true;
     } else if (argument == "--verify") {
       options.verify = true;
+    } else if (argument == "--large-key") {
+      options.largeKey = true;
     } else if (option == "--source") {
       if (sourceGiven) {
         error = {CliText::GivenTwice, option};
@@ -137,7 +139,8 @@ bool parseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
       error = {CliText::VerifyNeedsImage, ""};
       return false;
     }
-  } else if (sourceGiven || !options.keys.empty() || options.yes || options.verify || options.acceptLicence) {
+  } else if (sourceGiven || !options.keys.empty() || options.yes || options.verify || options.largeKey ||
+             options.acceptLicence) {
     error = {CliText::OnlyMakingCommandsTakeThat, ""};
     return false;
   }

@@ -21,6 +21,8 @@ struct CliOptions {
   bool yes = false;
   bool acceptLicence = false;
   bool verify = false;
+  // A key above 32999 MB may be made; with --yes, without the question.
+  bool largeKey = false;
   UiLanguage language = UiLanguage::English;
   // Whether --lang chose the language; without it the system's is used, as
   // the wizard uses it.

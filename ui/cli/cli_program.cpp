@@ -45,6 +45,8 @@ int makeKeys(CliSession& session, const WizardServices& services) {
   }
   Platform::releaseEndRequests();
   Platform::releaseInterrupts();
+  if (session.largeKeyRefused)
+    return UsageError;
   return allMade ? 0 : -1;
 }
 

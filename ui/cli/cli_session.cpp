@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "ui/cli/cli_program.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ void CliSession::endProcess(int exitCode) {
   for (char letter : keysLeft)
     console.out(text(CliText::KeyNotMade, letter));
   keysLeft.clear();
-  end_(exitCode);
+  // The wizard's end after a large key was refused is the refusal's.
+  end_(largeKeyRefused ? UsageError : exitCode);
   // The end given must not return; a process that went on would let the
   // wizard run past its end.
   std::abort();

@@ -39,6 +39,9 @@ struct CliSession {
   // The source image as the first key's run opened it; the keys after it
   // are made from the same opened file.
   std::optional<Common::IsoImage> image;
+  // A key was refused for want of --large-key: the run ends as a usage
+  // error, however it ends.
+  bool largeKeyRefused = false;
 
 private:
   std::function<void(int)> end_;

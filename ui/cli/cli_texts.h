@@ -50,6 +50,8 @@ enum class CliText : uint32_t {
   HelpIntroduction = 271,
   HelpEnd,
   VersionLine, // the version
+  // A key above 32999 MB without --large-key: the key's letter.
+  LargeKeyNeedsOption = 282,
 };
 
 // A printf format where the text carries values; each text says which.

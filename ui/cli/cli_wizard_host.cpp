@@ -110,6 +110,10 @@ std::string differenceText(const CliSession& session, const VerificationOutcome&
 
 MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                                          const char* caption) {
+  // The only Yes/No question is the large key's, which the run's own
+  // confirmation has already shown where it asked.
+  if (buttons == MessageButtons::YesNo)
+    return largeKeyConfirmed ? MessageAnswer::Yes : MessageAnswer::No;
   session_.progress.line(asLine(caption ? std::string(caption) + ": " + text : text));
   if (buttons == MessageButtons::Ok)
     return MessageAnswer::Ok;

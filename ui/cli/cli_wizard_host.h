@@ -30,6 +30,9 @@ public:
   PageMemory& page(int32_t templateNumber);
 
   std::optional<int> closedWith;
+  // The run's confirmation covered a large key: the wizard's question about
+  // it is answered Yes, and No otherwise.
+  bool largeKeyConfirmed = false;
 
   UiLanguage language() override { return session_.options.language; }
   PageControls& pageControls(int32_t templateNumber) override { return page(templateNumber); }

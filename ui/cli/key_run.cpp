@@ -2,6 +2,7 @@
 
 #include "ui/cli/cli_wizard_host.h"
 #include "ui/cli/drive_listing.h"
+#include "wizard/format.h"
 
 namespace {
 
@@ -20,12 +21,22 @@ bool chooseSource(CliWizardHost& host, CWizard97& sheet, PageMemory& page, const
   return page.selectStartingWith(Control::DriveList, std::string(1, drive) + ":");
 }
 
-// What will happen, and the person's yes where one is asked for.
+// What will happen, and the person's yes where one is asked for. A large
+// key is refused without --large-key; with it, the same yes answers the
+// wizard's question about it, which is shown where the yes is asked.
 bool confirmed(CliSession& session, CWizard97& sheet, PageMemory& page, char keyLetter) {
   std::string plan = page.text(Control::ProductLine) + "\n";
   plan += session.text(CliText::KeyLine, keyLetter, static_cast<unsigned>(sheet.targetKey.SizeMB()));
   if (page.control(Control::Warning).visible)
     plan += page.text(Control::Warning) + "\n" + session.text(CliText::KeyWillBeErased, keyLetter);
+  const std::string largeKey = LargeKeyQuestion(sheet);
+  if (!largeKey.empty() && !session.options.largeKey) {
+    session.progress.line(plan + largeKey + "\n" + session.text(CliText::LargeKeyNeedsOption, keyLetter));
+    session.largeKeyRefused = true;
+    return false;
+  }
+  if (!largeKey.empty() && !session.options.yes)
+    plan += largeKey + "\n";
   session.progress.line(plan);
   if (session.options.yes)
     return true;
@@ -82,6 +93,7 @@ bool makeKey(CliSession& session, const WizardServices& services, char keyLetter
     host.act([&] { sheet.PressCancel(); });
     return false;
   }
+  host.largeKeyConfirmed = true;
   host.act([&] { sheet.PressNext(); });
   session.progress.settle();
   if (!on(Page::Complete))

@@ -317,6 +317,11 @@ MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<s
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       box.setDefaultButton(QMessageBox::Yes);
       box.setEscapeButton(QMessageBox::Cancel);
+    } else if (buttons == MessageButtons::YesNo) {
+      // Only an explicit Yes goes on, so Escape and the default are No.
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      box.setEscapeButton(QMessageBox::No);
     } else {
       box.setStandardButtons(QMessageBox::Ok);
     }

@@ -215,7 +215,9 @@ void CWizard97::postCloseRequest() {
 
 MessageAnswer CWizard97::showMessage(const std::string& text, MessageIcon icon, MessageButtons buttons,
                                      const char* caption) {
-  UINT style = buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL : MB_OK;
+  UINT style = buttons == MessageButtons::YesNoCancel ? MB_YESNOCANCEL
+               : buttons == MessageButtons::YesNo     ? MB_YESNO | MB_DEFBUTTON2
+                                                      : MB_OK;
   style |= icon == MessageIcon::Error     ? MB_ICONERROR
            : icon == MessageIcon::Warning ? MB_ICONWARNING
                                           : MB_ICONINFORMATION;

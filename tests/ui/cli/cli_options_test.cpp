@@ -11,7 +11,7 @@ TEST(CliOptions, ReadsEveryOptionInBothForms) {
   CliOptions options;
   CliUsageError error;
   ASSERT_TRUE(parseCliOptions({"create", "--source=d:/x.iso", "--key", "e:", "--key=F:\\", "--yes", "--verify",
-                               "--accept-licence", "--lang", "ja", "--progress=plain"},
+                               "--large-key", "--accept-licence", "--lang", "ja", "--progress=plain"},
                               options, error))
       << error.in(UiLanguage::English);
   EXPECT_EQ(options.command, CliCommand::Create);
@@ -20,6 +20,7 @@ TEST(CliOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(options.keys, (std::vector<char>{'E', 'F'}));
   EXPECT_TRUE(options.yes);
   EXPECT_TRUE(options.verify);
+  EXPECT_TRUE(options.largeKey);
   EXPECT_TRUE(options.acceptLicence);
   EXPECT_EQ(options.language, UiLanguage::Japanese);
   EXPECT_EQ(options.progress, ProgressStyle::Plain);
@@ -29,6 +30,7 @@ TEST(CliOptions, ReadsEveryOptionInBothForms) {
   EXPECT_EQ(options.command, CliCommand::Add);
   EXPECT_EQ(options.sourceDrive(), 'R');
   EXPECT_FALSE(options.yes);
+  EXPECT_FALSE(options.largeKey);
   EXPECT_EQ(options.language, UiLanguage::English);
   EXPECT_EQ(options.progress, ProgressStyle::Automatic);
 
@@ -59,8 +61,11 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong) {
       {{"create", "--source", "a.iso", "--key", "E:", "--force"}, "unknown argument \"--force\""},
       {{"create", "--source", "R:", "--key", "E:", "--verify"},
        "--verify compares the key with an image; a CD/DVD source has none"},
-      {{"list", "--key", "E:"}, "only create and add take --source, --key, --yes, --verify and --accept-licence"},
-      {{"licence", "--yes"}, "only create and add take --source, --key, --yes, --verify and --accept-licence"},
+      {{"list", "--key", "E:"},
+       "only create and add take --source, --key, --yes, --verify, --large-key and --accept-licence"},
+      {{"licence", "--yes"}, "only create and add take --source, --key, --yes, --verify, --large-key and --accept-licence"},
+      {{"list", "--large-key"},
+       "only create and add take --source, --key, --yes, --verify, --large-key and --accept-licence"},
   };
   for (const auto& c : cases) {
     CliOptions options;

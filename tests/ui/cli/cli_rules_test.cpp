@@ -88,6 +88,53 @@ TEST(CliRules, OnATerminalOnlyYesGoesOn) {
   EXPECT_EQ(m.system.format.calls.size(), 1u);
 }
 
+// A key above 32999 MB: refused with the wizard's question and exit code 2
+// unless --large-key is given; with --yes too it is made without a
+// question, and on a terminal the question is shown where yes is asked.
+// The key of 32999 MB is made as before.
+TEST(CliRules, AKeyAbove32999MegabytesNeedsLargeKey) {
+  const std::string question = "The selected USB disk %c: (65536 MB, Key Stick) is larger than 32999 MB.";
+  const struct {
+    const char* what;
+    uint32_t sizeMB;
+    std::vector<std::string> more;
+    const char* typed; // null: no terminal
+    int exitCode;
+    bool asked; // the question is printed
+  } cases[] = {
+      {"refused with --yes alone", 65536, {"--yes"}, nullptr, 2, true},
+      {"refused on a terminal", 65536, {}, "yes", 2, true},
+      {"--large-key with --yes", 65536, {"--large-key", "--yes"}, nullptr, 0, false},
+      {"--large-key, yes typed", 65536, {"--large-key"}, "yes", 0, true},
+      {"--large-key, no typed", 65536, {"--large-key"}, "no", -1, true},
+      {"a key of 32999 MB", 32999, {"--yes"}, nullptr, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Machine m(c.sizeMB);
+    m.key.write("/old.txt", "kept");
+    RecordingConsole console;
+    console.terminalInput = c.typed != nullptr;
+    if (c.typed)
+      console.typed = {c.typed};
+    std::vector<std::string> more = c.more;
+    more.push_back("--accept-licence");
+    EXPECT_EQ(CliBench::run(m, console, create(m, more)), c.exitCode) << console.errors();
+    std::string asked = question;
+    asked.replace(asked.find("%c"), 2, CliBench::keyArgument(m).substr(0, 1));
+    EXPECT_EQ(console.errors().find(asked) != std::string::npos, c.asked) << console.errors();
+    const bool refused = c.exitCode == 2;
+    const std::string hint = "is larger than 32999 MB: to make a key on it, give --large-key together with --yes.";
+    EXPECT_EQ(console.errors().find(hint) != std::string::npos, refused) << console.errors();
+    EXPECT_EQ(console.output(), CliBench::keyArgument(m) + (c.exitCode == 0 ? " made\n" : " not made\n"));
+    if (c.exitCode == 0) {
+      EXPECT_EQ(m.system.format.calls.size(), 1u);
+    } else {
+      expectKeyUntouched(m);
+    }
+  }
+}
+
 TEST(CliRules, LicenceShownAndRequired) {
   Machine m;
   RecordingConsole shown;

@@ -17,3 +17,13 @@ if(TARGET ui_cli_tests AND TARGET tarnwick-cli)
   add_dependencies(ui_cli_tests tarnwick-cli)
   target_compile_definitions(ui_cli_tests PRIVATE TARNWICK_CLI_PROGRAM="$<TARGET_FILE:tarnwick-cli>")
 endif()
+
+# A key of 64 GiB made with our FAT32 formatter in place of mkfs.fat, booted
+# in qemu to its menu. Skipped where loop devices cannot be used.
+if(TARGET ui_cli_tests AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_test(NAME own_format_key_boots_in_qemu
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/own_format_key_boots_in_qemu.sh $<TARGET_FILE:ui_cli_tests>)
+  set_tests_properties(own_format_key_boots_in_qemu
+                       PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "TARNWICK_FIXTURES=${TARNWICK_FIXTURES_DIR}"
+                                  FIXTURES_REQUIRED made_fixtures)
+endif()

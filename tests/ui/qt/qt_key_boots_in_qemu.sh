@@ -8,6 +8,8 @@
 # of each step from qemu's start. qemu stops by itself after 150 s at the
 # latest. Exit code 77 (skipped) where loop devices cannot be used.
 #   qt_key_boots_in_qemu.sh UI_QT_TESTS [bios|uefi [CASE [second]]]
+# CASE is MultiImageKeyThenASecondImageAdded unless named (the key of
+# 64 GiB is MultiImageKeyOnA64GigabyteKey).
 set -uo pipefail
 ui_qt_tests=$1
 firmware_name=${2:-bios}

@@ -127,8 +127,9 @@ protected:
   }
 
   // The key on its loop devices; the node of its partition.
-  std::string makeKey() {
-    const std::string root = TestSupport::output(demo + " key " + (work.path() / "key").string() + " 600");
+  std::string makeKey(uint32_t sizeMB = 600) {
+    const std::string root =
+        TestSupport::output(demo + " key " + (work.path() / "key").string() + " " + std::to_string(sizeMB));
     EXPECT_FALSE(root.empty());
     setenv("TARNWICK_SYSTEM_ROOT", root.substr(0, root.find('\n')).c_str(), 1);
     std::ifstream loops(work.path() / "key/loop-devices");
@@ -138,12 +139,13 @@ protected:
   }
 
   // One run of the program: the task, the image, Finish without the readme.
-  void runWizard(int32_t task, const fs::path& image) {
+  // `keyEntry` is the key as the list shows it.
+  void runWizard(int32_t task, const fs::path& image, const std::string& keyEntry = "D: (596 MB)") {
     QtTest::Wizard wizard(WizardServices::ofSystem());
     wizard.toSelectMedia(task);
     auto* keys = qobject_cast<QComboBox*>(wizard.control(Control::KeyList));
     ASSERT_NE(keys, nullptr);
-    EXPECT_EQ(keys->currentText(), "D: (596 MB)");
+    EXPECT_EQ(keys->currentText(), QString::fromStdString(keyEntry));
     wizard.makeFromImage(image.string());
     ASSERT_EQ(wizard.sheet.CurrentPage(), Page::Complete) << "messages: " << answers.boxes.size();
     QtTest::click(wizard.control(Control::ViewReadme));
@@ -183,6 +185,11 @@ protected:
     RecordProperty(std::string(name) + "_seconds", std::to_string(seconds));
   }
 
+  // Makes a key of `sizeMB` for two images, one run of the program each,
+  // and checks what it holds; `question` is what each run asks before the
+  // key is written, if anything.
+  void multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question);
+
   const std::string demo = "bash " TARNWICK_MAKE_DEMO;
   TestSupport::TempDir work;
   QtTest::Answerer answers;
@@ -192,7 +199,18 @@ private:
   std::string savedRoot_;
 };
 
-TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) {
+TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) { multiImageKey(600, "D: (596 MB)", {}); }
+
+// The same on a key of 64 GiB, removable media as today's keys are: each
+// run asks once more before the key is written, and is answered Yes.
+TEST_F(QtKeyEndToEnd, MultiImageKeyOnA64GigabyteKey) {
+  multiImageKey(65536, "D: (65530 MB)",
+                "The selected USB disk D: (65530 MB, Tarnwick Demo Key) is larger than 32999 MB.  A disk this large "
+                "may be an external hard disk rather than a USB key.  Everything on it will be erased.  Are you sure "
+                "you want to use this disk?");
+}
+
+void QtKeyEndToEnd::multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question) {
   const Medium first{"First Image", "1.0", "", "one", "30"};
   const Medium second{"Second Image", "2.0", "x86_64", "two", "90"};
 
@@ -202,21 +220,36 @@ TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) {
   writeMedium(work.path() / "second", second);
   ASSERT_EQ(TestSupport::run(demo + " image " + firstImage.string() + " " + (work.path() / "first").string()), 0);
   ASSERT_EQ(TestSupport::run(demo + " image " + secondImage.string() + " " + (work.path() / "second").string()), 0);
-  const std::string partition = makeKey();
+  const std::string partition = makeKey(sizeMB);
   ASSERT_FALSE(partition.empty());
   step("images_and_key", start);
+  // The boxes each run shows: the question, where there is one, answered Yes.
+  std::vector<QString> asked;
+  if (!question.empty())
+    asked.push_back(QString::fromStdString(question));
+  auto shown = [this] {
+    std::vector<QString> texts;
+    for (const auto& box : answers.boxes)
+      texts.push_back(box.text);
+    answers.boxes.clear();
+    return texts;
+  };
 
   start = Clock::now();
-  runWizard(Control::CreateKeyTask, firstImage);
+  if (!question.empty())
+    answers.buttons.push_back(QMessageBox::Yes);
+  runWizard(Control::CreateKeyTask, firstImage, keyEntry);
   ASSERT_FALSE(HasFatalFailure());
   step("create_key", start);
-  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+  EXPECT_EQ(shown(), asked);
 
   start = Clock::now();
-  runWizard(Control::AddImageTask, secondImage);
+  if (!question.empty())
+    answers.buttons.push_back(QMessageBox::Yes);
+  runWizard(Control::AddImageTask, secondImage, keyEntry);
   ASSERT_FALSE(HasFatalFailure());
   step("add_image", start);
-  EXPECT_TRUE(answers.boxes.empty()) << answers.boxes[0].text.toStdString();
+  EXPECT_EQ(shown(), asked);
 
   start = Clock::now();
   EXPECT_EQ(TestSupport::fsckFindings(partition), "");

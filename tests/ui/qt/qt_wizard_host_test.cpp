@@ -337,6 +337,43 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
   }
 }
 
+// A key above 32999 MB: Next on the format/copy page asks first, in a box
+// with Yes and No naming the key; No leaves the page with nothing written,
+// Yes makes the key.
+TEST_F(QtWizard, AKeyAbove32999MegabytesIsConfirmedOnceMore) {
+  m.system.devices.devices["\\\\.\\PhysicalDrive0"].geometry.cylinders = 65536;
+  start();
+  toSelectMedia(Control::CreateKeyTask);
+  click(control(Control::FileSource));
+  QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
+  click(&host->nextButton());
+  ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+  const QString question = QStringLiteral("The selected USB disk %1: (65536 MB, Key Stick) is larger than 32999 MB.  "
+                                          "A disk this large may be an external hard disk rather than a USB key.  "
+                                          "Everything on it will be erased.  Are you sure you want to use this disk?")
+                               .arg(QChar(m.keyLetter));
+  answers.boxes.clear();
+  answers.buttons.push_back(QMessageBox::No);
+  click(&host->nextButton());
+  ASSERT_EQ(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, question);
+  EXPECT_EQ(answers.boxes[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(answers.boxes[0].buttons.size(), 2);
+  EXPECT_EQ(sheet->CurrentPage(), Page::FormatCopy);
+  EXPECT_TRUE(m.system.format.calls.empty());
+  // The page is as it was: Next can be pressed again.
+  EXPECT_TRUE(buttons().next);
+  EXPECT_TRUE(buttons().back);
+
+  answers.boxes.clear();
+  answers.buttons.push_back(QMessageBox::Yes);
+  click(&host->nextButton());
+  ASSERT_GE(answers.boxes.size(), 1u);
+  EXPECT_EQ(answers.boxes[0].text, question);
+  EXPECT_EQ(sheet->CurrentPage(), Page::Complete);
+  EXPECT_EQ(m.system.format.calls.size(), 1u);
+}
+
 // The end of the session, or the system's request to end: on a page before
 // the copy the wizard closes as its Cancel does; during the copy nothing is
 // asked, the copy stops and the program ends with -1.

@@ -38,6 +38,11 @@ if(TARGET tarnwick_qt AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
                    AKeyWithoutTheUefiPathGainsItWithTheNextImage second)
   set_tests_properties(qt_key_boots_in_qemu_uefi qt_mended_key_boots_in_qemu_bios qt_mended_key_boots_in_qemu_uefi
                        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # The same on a key of 64 GiB, the size of the keys sold today.
+  add_test(NAME qt_large_key_boots_in_qemu
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/qt_key_boots_in_qemu.sh $<TARGET_FILE:ui_qt_tests> bios
+                   MultiImageKeyOnA64GigabyteKey)
+  set_tests_properties(qt_large_key_boots_in_qemu PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 # The program itself, started without root on a display of its own.

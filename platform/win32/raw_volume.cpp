@@ -1,0 +1,109 @@
+#include "platform/raw_volume.h"
+
+#include "platform/win32/literal_path.h"
+
+#include <windows.h>
+#include <winioctl.h>
+
+namespace Platform {
+
+namespace {
+
+std::wstring wide(const std::string& text) {
+  const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring converted(units > 0 ? static_cast<size_t>(units) : 1, L'\0');
+  if (units > 0)
+    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, converted.data(), units);
+  converted.resize(converted.size() - 1);
+  return converted;
+}
+
+bool control(HANDLE device, DWORD code, void* out = nullptr, DWORD outBytes = 0) {
+  DWORD returned = 0;
+  return DeviceIoControl(device, code, nullptr, 0, out, outBytes, &returned, nullptr) != FALSE;
+}
+
+class WindowsVolume : public RawVolume {
+public:
+  WindowsVolume(HANDLE handle, const RawVolumeExtent& extent, bool locked)
+      : handle_(handle), extent_(extent), locked_(locked) {}
+  ~WindowsVolume() override {
+    // The system mounts the volume anew, with its new file system, once it
+    // is unlocked.
+    if (locked_)
+      control(handle_, FSCTL_UNLOCK_VOLUME);
+    CloseHandle(handle_);
+  }
+
+  RawVolumeExtent extent() const override { return extent_; }
+
+  bool write(uint64_t sector, const void* data, uint32_t bytes) override {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(sector * extent_.sectorSize);
+    DWORD written = 0;
+    return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && WriteFile(handle_, data, bytes, &written, nullptr) &&
+           written == bytes;
+  }
+
+  bool flush() override { return FlushFileBuffers(handle_) != FALSE; }
+
+private:
+  HANDLE handle_;
+  RawVolumeExtent extent_;
+  bool locked_;
+};
+
+// "E:\", "E:" or "E:/": the letter; NUL for anything else.
+char driveRootLetter(const std::string& path) {
+  const bool shape = (path.size() == 2 || (path.size() == 3 && (path[2] == '\\' || path[2] == '/'))) && path[1] == ':';
+  const char letter = path.empty() ? '\0' : path[0];
+  return shape && ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) ? letter : '\0';
+}
+
+// The volume is locked and taken off the system for the time it is written:
+// nothing else may read a half-made file system or write beside us.
+std::unique_ptr<RawVolume> openDriveVolume(char letter) {
+  const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', static_cast<wchar_t>(letter), L':', L'\0'};
+  HANDLE handle = CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  DISK_GEOMETRY geometry{};
+  PARTITION_INFORMATION_EX partition{};
+  if (!control(handle, FSCTL_LOCK_VOLUME) || !control(handle, FSCTL_DISMOUNT_VOLUME) ||
+      !control(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, &geometry, sizeof geometry) || geometry.BytesPerSector == 0 ||
+      !control(handle, IOCTL_DISK_GET_PARTITION_INFO_EX, &partition, sizeof partition)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return nullptr;
+  }
+  RawVolumeExtent extent;
+  extent.sectorSize = geometry.BytesPerSector;
+  extent.sectors = static_cast<uint64_t>(partition.PartitionLength.QuadPart) / extent.sectorSize;
+  extent.hiddenSectors = static_cast<uint64_t>(partition.StartingOffset.QuadPart) / extent.sectorSize;
+  return std::make_unique<WindowsVolume>(handle, extent, true);
+}
+
+} // namespace
+
+std::unique_ptr<RawVolume> openRawVolume(const std::string& path) {
+  if (const char letter = driveRootLetter(path))
+    return openDriveVolume(letter);
+  HANDLE handle = CreateFileW(wide(systemPath(path.c_str())).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return nullptr;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle, &size)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    SetLastError(error);
+    return nullptr;
+  }
+  RawVolumeExtent extent;
+  extent.sectors = static_cast<uint64_t>(size.QuadPart) / extent.sectorSize;
+  return std::make_unique<WindowsVolume>(handle, extent, false);
+}
+
+} // namespace Platform
