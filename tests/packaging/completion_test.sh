@@ -48,7 +48,7 @@ while IFS='|' read -r line expected; do
 done <<CASES
 $cli |--help --version add create licence list
 $cli l|licence list
-$cli create --|--accept-licence --help --key --lang --progress=plain --source --verify --version --yes
+$cli create --|--accept-licence --help --key --lang --large-key --progress=plain --source --verify --version --yes
 $cli create --ye|--yes
 $cli create --lang |en ja
 $program create --key |F: G:

@@ -44,6 +44,10 @@ TEST(StringTable, EveryMessageInBothLanguages) {
   // How a file the command line verified differs from the image's.
   for (uint32_t number = 260; number <= 265; ++number)
     used.insert(number);
+  // The command line's --help and --version, and why the Linux program
+  // started without the administrator's rights.
+  for (uint32_t number = 271; number <= 275; ++number)
+    used.insert(number);
   // The question before a key above 32999 MB, and the command line's hint.
   used.insert({281, 282});
   std::set<uint32_t> present;
