@@ -59,7 +59,7 @@ private:
 
 TEST(PlatformNames, BeyondAsciiReachTheSystemAsWritten) {
   TestSupport::TempDir dir;
-  for (const std::string folder : {utf8(u8"\u30E6\u30FC\u30B6\u30FC"), utf8(u8"Donn\u00E9es caf\u00E9")}) {
+  for (const std::string& folder : {utf8(u8"\u30E6\u30FC\u30B6\u30FC"), utf8(u8"Donn\u00E9es caf\u00E9")}) {
     SCOPED_TRACE(folder);
     const std::string file = utf8(u8"r\u00E9cup\u00E9ration \u6551\u52A9.iso");
     const std::string folderPath = dir.str() + "/" + folder;
@@ -114,9 +114,12 @@ TEST(PlatformNames, TemporaryFileInAFolderNamedInJapanese) {
   const std::string folder = utf8(u8"\u4E00\u6642");
   const fs::path host = dir.path() / hostName(folder);
   fs::create_directories(host);
+  // The folder asked for is the fallback, in the test's directory too.
+  const fs::path asked = dir.path() / "asked";
+  fs::create_directories(asked);
   TemporaryFolderVariable tmp(host);
   std::string path;
-  Platform::File* file = Platform::createTemporaryFile("unused", "file", "txt", path);
+  Platform::File* file = Platform::createTemporaryFile(utf8(asked).c_str(), "file", "txt", path);
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(Platform::writeFile(file, "read me", 7));
   EXPECT_TRUE(Platform::closeFile(file));
