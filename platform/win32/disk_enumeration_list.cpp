@@ -15,12 +15,15 @@ bool succeeded(LONG status) {
   return false;
 }
 
+// The 8-bit calls stay: the names asked are ASCII ("Count", "0", ...) and
+// the values are device instance IDs, which are ASCII by the system's rule,
+// read by the caller as the bytes the list holds.
 class RegistryDiskList : public DiskEnumerationList {
 public:
   bool open() override {
     close();
     return succeeded(
-        RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SYSTEM\\CurrentControlSet\\Services\\Disk\\Enum", 0, KEY_READ, &key_));
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Services\\Disk\\Enum", 0, KEY_READ, &key_));
   }
 
   bool valueSize(const char* name, uint32_t& size) override {

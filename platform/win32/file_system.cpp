@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 #include "platform/win32/file_handle.h"
 #include "platform/win32/literal_path.h"
+#include "platform/win32/utf16.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -20,16 +21,16 @@ struct File {
 
 namespace {
 
-bool isDotEntry(const char* name) { return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')); }
+bool isDotEntry(const wchar_t* name) { return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0')); }
 
-void fill(const WIN32_FIND_DATAA& data, DirectoryEntry& entry) {
-  entry.name = data.cFileName;
+void fill(const WIN32_FIND_DATAW& data, DirectoryEntry& entry) {
+  entry.name = toUtf8(data.cFileName);
   entry.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
-  WIN32_FIND_DATAA data;
-  while (FindNextFileA(handle, &data)) {
+  WIN32_FIND_DATAW data;
+  while (FindNextFileW(handle, &data)) {
     if (!isDotEntry(data.cFileName)) {
       fill(data, entry);
       return true;
@@ -37,6 +38,9 @@ bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
   }
   return false;
 }
+
+// A path as the system's Unicode entry points take it.
+std::wstring widePath(const char* path) { return toWide(systemPath(path)); }
 
 // What the system and the runtime are told for each mode.
 struct OpenFlags {
@@ -68,7 +72,7 @@ OpenFlags openFlags(OpenMode mode) {
 } // namespace
 
 bool fileAttributes(const char* path, bool& directory) {
-  DWORD attributes = GetFileAttributesA(systemPath(path).c_str());
+  DWORD attributes = GetFileAttributesW(widePath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES)
     return false;
   directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -80,8 +84,8 @@ DirectorySearch* findFirstEntry(const char* directory, DirectoryEntry& entry) {
   if (pattern.empty() || (pattern.back() != '\\' && pattern.back() != '/'))
     pattern += '\\';
   pattern += '*';
-  WIN32_FIND_DATAA data;
-  HANDLE handle = FindFirstFileA(pattern.c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE handle = FindFirstFileW(toWide(pattern).c_str(), &data);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
   if (isDotEntry(data.cFileName)) {
@@ -102,24 +106,24 @@ void findClose(DirectorySearch* search) {
   delete search;
 }
 
-bool createDirectory(const char* path) { return CreateDirectoryA(systemPath(path).c_str(), nullptr) != 0; }
+bool createDirectory(const char* path) { return CreateDirectoryW(widePath(path).c_str(), nullptr) != 0; }
 
-bool removeDirectory(const char* path) { return RemoveDirectoryA(systemPath(path).c_str()) != 0; }
+bool removeDirectory(const char* path) { return RemoveDirectoryW(widePath(path).c_str()) != 0; }
 
-bool deleteFile(const char* path) { return DeleteFileA(systemPath(path).c_str()) != 0; }
+bool deleteFile(const char* path) { return DeleteFileW(widePath(path).c_str()) != 0; }
 
 bool copyFile(const char* source, const char* destination) {
-  return CopyFileA(systemPath(source).c_str(), systemPath(destination).c_str(), FALSE) != 0;
+  return CopyFileW(widePath(source).c_str(), widePath(destination).c_str(), FALSE) != 0;
 }
 
-void setNormalAttributes(const char* path) { SetFileAttributesA(systemPath(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
+void setNormalAttributes(const char* path) { SetFileAttributesW(widePath(path).c_str(), FILE_ATTRIBUTE_NORMAL); }
 
 File* openFile(const char* path, OpenMode mode) {
   // The system's own call, so that each mode gets exactly its disposition
   // (the runtime's fopen has none for "only when new" or "only when there");
   // the handle then becomes a runtime stream for the buffered calls below.
   const OpenFlags flags = openFlags(mode);
-  HANDLE handle = CreateFileA(systemPath(path).c_str(), flags.access, flags.share, nullptr, flags.disposition,
+  HANDLE handle = CreateFileW(widePath(path).c_str(), flags.access, flags.share, nullptr, flags.disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
@@ -184,7 +188,7 @@ bool freeSpaceAt(const char* path, uint64_t& freeBytes) {
   std::string directory = path;
   for (;;) {
     ULARGE_INTEGER available;
-    if (GetDiskFreeSpaceExA(directory.c_str(), &available, nullptr, nullptr)) {
+    if (GetDiskFreeSpaceExW(toWide(directory).c_str(), &available, nullptr, nullptr)) {
       freeBytes = available.QuadPart;
       return true;
     }

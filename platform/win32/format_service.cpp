@@ -1,8 +1,8 @@
 #include "platform/format_service.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/utf16.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <windows.h>
 
 namespace Platform {
@@ -30,7 +30,7 @@ BOOLEAN WINAPI passNotice(int command, DWORD action, PVOID info) {
 class FmifsFormatService : public FormatService {
 public:
   bool prepare() override {
-    HMODULE module = LoadLibraryA("fmifs.dll");
+    HMODULE module = LoadLibraryW(L"fmifs.dll");
     if (!module)
       return false;
     auto entry = dllRoutine<FormatExFunction>(module, "FormatEx");
@@ -44,23 +44,22 @@ public:
 
   // The loader counts loads, so each prepare that succeeded unloads once.
   void release() override {
-    if (HMODULE module = GetModuleHandleA("fmifs.dll"))
+    if (HMODULE module = GetModuleHandleW(L"fmifs.dll"))
       FreeLibrary(module);
   }
 
   void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) override {
     if (!entry_)
       return;
-    WCHAR wideRoot[4] = {};
-    MultiByteToWideChar(CP_ACP, 0, root, 4, wideRoot, 4);
-    // The label follows the C runtime's locale; a label too long for the
-    // buffer is cut (a FAT32 label holds 11 characters anyway).
-    wchar_t wideLabel[labelUnits] = {};
-    size_t converted = 0;
-    mbstowcs_s(&converted, wideLabel, labelUnits, label, _TRUNCATE);
+    std::wstring wideRoot = toWide(root);
+    // A label too long for the service's buffer is cut (a FAT32 label holds
+    // 11 characters anyway).
+    std::wstring wideLabel = toWide(label);
+    if (wideLabel.size() >= labelUnits)
+      wideLabel.resize(labelUnits - 1);
     WCHAR fileSystem[] = L"FAT32";
     currentCallback.store(callback);
-    entry_(wideRoot, mediaFlag, fileSystem, wideLabel, TRUE, 0, passNotice);
+    entry_(wideRoot.data(), mediaFlag, fileSystem, wideLabel.data(), TRUE, 0, passNotice);
     currentCallback.store(nullptr);
   }
 

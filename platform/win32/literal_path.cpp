@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/reserved_device_name.h"
+#include "platform/win32/utf16.h"
 
 namespace Platform {
 
@@ -13,19 +14,19 @@ namespace {
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 std::string currentDirectory() {
-  DWORD size = GetCurrentDirectoryA(0, nullptr);
-  std::string directory(size, '\0');
-  DWORD length = GetCurrentDirectoryA(size, directory.data());
+  DWORD size = GetCurrentDirectoryW(0, nullptr);
+  std::wstring directory(size, L'\0');
+  DWORD length = GetCurrentDirectoryW(size, directory.data());
   directory.resize(length < size ? length : 0);
-  return directory;
+  return toUtf8(directory);
 }
 
 // The directory a drive-relative path ("E:name") starts from.
 std::string currentDirectoryOf(char drive) {
-  const char relative[] = {drive, ':', '.', '\0'};
-  char full[MAX_PATH];
-  DWORD length = GetFullPathNameA(relative, MAX_PATH, full, nullptr);
-  return length > 0 && length < MAX_PATH ? std::string(full, length) : std::string(1, drive) + ":\\";
+  const wchar_t relative[] = {static_cast<wchar_t>(drive), L':', L'.', L'\0'};
+  wchar_t full[MAX_PATH];
+  DWORD length = GetFullPathNameW(relative, MAX_PATH, full, nullptr);
+  return length > 0 && length < MAX_PATH ? toUtf8(std::wstring(full, length)) : std::string(1, drive) + ":\\";
 }
 
 // "E:\..." or "\\server\share\..." for any path: relative ones are put under

@@ -2,15 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/win32/utf16.h"
+
 namespace Platform {
 
 std::string systemLanguageName() {
-  char name[255];
-  int length = GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_SENGLANGUAGE, name, sizeof name);
+  wchar_t name[255];
+  int length = GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_SENGLANGUAGE, name, 255);
   // The count includes the terminating NUL; 0 means the query failed.
   if (length <= 0)
     return std::string();
-  return std::string(name);
+  return toUtf8(name);
 }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "platform/mapped_file.h"
 #include "platform/win32/file_handle.h"
 #include "platform/win32/literal_path.h"
+#include "platform/win32/utf16.h"
 
 #include <fcntl.h>
 #include <windows.h>
@@ -19,11 +20,11 @@ MappedFile::~MappedFile() { close(); }
 
 bool MappedFile::open(const char* path) {
   close();
-  HANDLE file = CreateFileA(systemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  HANDLE file = CreateFileW(toWide(systemPath(path)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE)
     return false;
-  HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
   if (!mapping) {
     DWORD error = GetLastError();
     CloseHandle(file);

@@ -1,7 +1,7 @@
 #include "platform/object_namespace.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/utf16.h"
 
-#include <cstring>
 #include <windows.h>
 #include <winternl.h>
 
@@ -11,15 +11,11 @@ namespace {
 
 // NTDLL's link routines are not in the import libraries; they are looked up
 // by name once per process.
-using RtlInitAnsiStringFunction = VOID(NTAPI*)(PANSI_STRING, PCSZ);
-using RtlAnsiStringToUnicodeStringFunction = NTSTATUS(NTAPI*)(PUNICODE_STRING, PANSI_STRING, BOOLEAN);
 using NtOpenSymbolicLinkObjectFunction = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES);
 using NtQuerySymbolicLinkObjectFunction = NTSTATUS(NTAPI*)(HANDLE, PUNICODE_STRING, PULONG);
 
 struct NtdllRoutines {
   bool mapped = false;
-  RtlInitAnsiStringFunction initAnsiString = nullptr;
-  RtlAnsiStringToUnicodeStringFunction ansiToUnicode = nullptr;
   NtQuerySymbolicLinkObjectFunction queryLink = nullptr;
   NtOpenSymbolicLinkObjectFunction openLink = nullptr;
 };
@@ -40,13 +36,11 @@ public:
   bool mapRoutines() override {
     if (routines.mapped)
       return true;
-    HMODULE ntdll = GetModuleHandleA("NTDLL.DLL");
+    HMODULE ntdll = GetModuleHandleW(L"NTDLL.DLL");
     NtdllRoutines found;
-    found.initAnsiString = dllRoutine<RtlInitAnsiStringFunction>(ntdll, "RtlInitAnsiString");
-    found.ansiToUnicode = dllRoutine<RtlAnsiStringToUnicodeStringFunction>(ntdll, "RtlAnsiStringToUnicodeString");
     found.queryLink = dllRoutine<NtQuerySymbolicLinkObjectFunction>(ntdll, "NtQuerySymbolicLinkObject");
     found.openLink = dllRoutine<NtOpenSymbolicLinkObjectFunction>(ntdll, "NtOpenSymbolicLinkObject");
-    if (!found.initAnsiString || !found.ansiToUnicode || !found.queryLink || !found.openLink)
+    if (!found.queryLink || !found.openLink)
       return false;
     found.mapped = true;
     routines = found;
@@ -58,20 +52,15 @@ public:
       return false;
     // The names asked about are short device names and link targets of at
     // most 255 UTF-16 units; a longer one is no link we could follow.
-    char ansiName[272];
-    if (name.size() >= sizeof ansiName)
+    const std::wstring wide = toWide(name);
+    if (wide.size() >= nameBufferUnits)
       return false;
-    std::memcpy(ansiName, name.c_str(), name.size() + 1);
-    ANSI_STRING ansi;
-    routines.initAnsiString(&ansi, ansiName);
-
     WCHAR units[nameBufferUnits];
+    wide.copy(units, wide.size());
     UNICODE_STRING unicode;
     unicode.Buffer = units;
-    unicode.Length = 0;
+    unicode.Length = static_cast<USHORT>(wide.size() * sizeof(WCHAR));
     unicode.MaximumLength = (nameBufferUnits - 1) * sizeof(WCHAR);
-    if (routines.ansiToUnicode(&unicode, &ansi, FALSE) < 0)
-      return false;
 
     OBJECT_ATTRIBUTES attributes;
     InitializeObjectAttributes(&attributes, &unicode, kernelCaseInsensitive, nullptr, nullptr);
@@ -85,14 +74,7 @@ public:
     if (status < 0)
       return false;
 
-    units[unicode.Length / sizeof(WCHAR)] = L'\0';
-    int bytes = WideCharToMultiByte(CP_THREAD_ACP, 0, units, -1, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-      return false;
-    std::string converted(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_THREAD_ACP, 0, units, -1, converted.data(), bytes, nullptr, nullptr);
-    converted.resize(static_cast<size_t>(bytes) - 1);
-    target = converted;
+    target = toUtf8(std::wstring(units, unicode.Length / sizeof(WCHAR)));
     return true;
   }
 };

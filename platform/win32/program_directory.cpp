@@ -3,16 +3,18 @@
 #include <vector>
 #include <windows.h>
 
+#include "platform/win32/utf16.h"
+
 namespace Platform {
 
 std::string executableDirectory() {
-  std::vector<char> buffer(MAX_PATH);
+  std::vector<wchar_t> buffer(MAX_PATH);
   for (;;) {
-    DWORD n = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0)
       return ".";
     if (n < buffer.size()) {
-      std::string path(buffer.data(), n);
+      std::string path = toUtf8(std::wstring(buffer.data(), n));
       size_t separator = path.find_last_of("\\/");
       return separator == std::string::npos ? std::string(".") : path.substr(0, separator);
     }

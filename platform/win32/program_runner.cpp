@@ -1,5 +1,6 @@
 #include "platform/program_runner.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/utf16.h"
 
 #include <vector>
 #include <windows.h>
@@ -10,7 +11,7 @@ namespace {
 
 // The job functions are looked up at run time: older systems lack them, and
 // the program runs without a job there.
-using CreateJobObjectFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCSTR);
+using CreateJobObjectFunction = HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, LPCWSTR);
 using AssignProcessToJobObjectFunction = BOOL(WINAPI*)(HANDLE, HANDLE);
 
 constexpr DWORD wakeOnAnyInput = QS_ALLINPUT | QS_ALLPOSTMESSAGE;
@@ -25,9 +26,9 @@ bool waitDispatching(HANDLE process) {
     if (woken != WAIT_OBJECT_0 + 1)
       return false;
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
   }
 }
@@ -36,20 +37,20 @@ class WindowsProgramRunner : public ProgramRunner {
 public:
   bool runAndWait(const ProgramLaunch& launch, ProgramOutcome& outcome) override {
     outcome = ProgramOutcome();
-    HMODULE kernel32 = LoadLibraryA("KERNEL32.DLL");
-    auto createJob = dllRoutine<CreateJobObjectFunction>(kernel32, "CreateJobObjectA");
+    HMODULE kernel32 = LoadLibraryW(L"KERNEL32.DLL");
+    auto createJob = dllRoutine<CreateJobObjectFunction>(kernel32, "CreateJobObjectW");
     auto assignToJob = dllRoutine<AssignProcessToJobObjectFunction>(kernel32, "AssignProcessToJobObject");
-    HANDLE job = createJob ? createJob(nullptr, launch.jobName.c_str()) : nullptr;
+    HANDLE job = createJob ? createJob(nullptr, toWide(launch.jobName).c_str()) : nullptr;
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_MINIMIZE;
     PROCESS_INFORMATION process = {};
-    std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
-    commandLine.push_back('\0');
+    // The system may write into the command line it is given.
+    std::wstring commandLine = toWide(launch.commandLine);
     DWORD flags = launch.withoutConsoleWindow ? CREATE_NO_WINDOW : 0;
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
                         &process)) {
       outcome.startError = static_cast<int>(GetLastError());
       if (job)

@@ -5,6 +5,8 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include "platform/win32/utf16.h"
+
 namespace Platform {
 
 namespace {
@@ -14,7 +16,7 @@ HANDLE handleOf(DeviceHandle device) { return reinterpret_cast<HANDLE>(device); 
 class WindowsRawDevices : public RawDevices {
 public:
   DeviceHandle open(const char* devicePath) override {
-    HANDLE device = CreateFileA(devicePath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE device = CreateFileW(toWide(devicePath).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
     return device == INVALID_HANDLE_VALUE ? invalidDeviceHandle : reinterpret_cast<DeviceHandle>(device);
   }

@@ -1,9 +1,12 @@
 #include "platform/stdio_file.h"
 #include "platform/win32/literal_path.h"
+#include "platform/win32/utf16.h"
 
 namespace Platform {
 
-std::FILE* openStdioFile(const char* path, const char* mode) { return std::fopen(systemPath(path).c_str(), mode); }
+std::FILE* openStdioFile(const char* path, const char* mode) {
+  return _wfopen(toWide(systemPath(path)).c_str(), toWide(mode).c_str());
+}
 
 int64_t tellStdioFile(std::FILE* file) { return _ftelli64(file); }
 

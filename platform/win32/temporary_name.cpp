@@ -2,18 +2,31 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <windows.h>
+
+#include "platform/win32/utf16.h"
 
 namespace Platform {
 
 namespace {
 
-bool isDirectory(const char* path) {
-  if (!path || !*path)
+bool isDirectory(const std::string& path) {
+  if (path.empty())
     return false;
-  DWORD attributes = GetFileAttributesA(path);
+  DWORD attributes = GetFileAttributesW(toWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The variable's value as the system holds it, in UTF-16: the runtime's
+// getenv gives it in the code page, which cannot hold every folder's name.
+std::string environmentVariable(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0)
+    return std::string();
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, value.data(), size);
+  value.resize(length < size ? length : 0);
+  return toUtf8(value);
 }
 
 } // namespace
@@ -24,8 +37,8 @@ bool isDirectory(const char* path) {
 // prefix, a unique part and the extension.
 File* createTemporaryFile(const char* directory, const char* prefix, const char* extension, std::string& path) {
   static std::atomic<unsigned> serial{0};
-  const char* tmp = std::getenv("TMP");
-  std::string folder = isDirectory(tmp) ? tmp : isDirectory(directory) ? directory : ".";
+  const std::string tmp = environmentVariable(L"TMP");
+  std::string folder = isDirectory(tmp) ? tmp : directory && isDirectory(directory) ? directory : ".";
   if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
     folder += '\\';
   std::string suffix = extension && *extension ? std::string(".") + extension : std::string();
@@ -40,7 +53,7 @@ File* createTemporaryFile(const char* directory, const char* prefix, const char*
     // Something has that name (a file, a folder, a link): another name. Any
     // other failure would only repeat.
     DWORD error = GetLastError();
-    if (GetFileAttributesA(candidate.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(toWide(candidate).c_str()) == INVALID_FILE_ATTRIBUTES) {
       SetLastError(error);
       return nullptr;
     }

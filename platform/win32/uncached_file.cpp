@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/literal_path.h"
+#include "platform/win32/utf16.h"
 
 namespace Platform {
 
@@ -27,7 +28,7 @@ bool UncachedFile::open(const std::string& path) {
   close();
   // Without buffering the read bypasses the cache; the file system writes
   // any cached changes of the file out before it reads around them.
-  HANDLE handle = CreateFileA(systemPath(path.c_str()).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE handle = CreateFileW(toWide(systemPath(path.c_str())).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return false;

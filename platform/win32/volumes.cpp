@@ -2,27 +2,30 @@
 
 #include <windows.h>
 
+#include "platform/win32/utf16.h"
+
 namespace Platform {
 
 uint32_t logicalDrives() { return GetLogicalDrives(); }
 
-DriveType driveType(const char* rootPath) { return static_cast<DriveType>(GetDriveTypeA(rootPath)); }
+DriveType driveType(const char* rootPath) { return static_cast<DriveType>(GetDriveTypeW(toWide(rootPath).c_str())); }
 
 void failCriticalErrorsSilently() { SetErrorMode(SEM_FAILCRITICALERRORS); }
 
 bool volumeLabel(const char* rootPath, std::string& label) {
-  char name[MAX_PATH + 1] = {};
-  char fileSystem[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationA(rootPath, name, sizeof name, nullptr, nullptr, nullptr, fileSystem, sizeof fileSystem))
+  wchar_t name[MAX_PATH + 1] = {};
+  wchar_t fileSystem[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(toWide(rootPath).c_str(), name, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem,
+                             MAX_PATH + 1))
     return false;
-  name[MAX_PATH] = '\0';
-  label = name;
+  name[MAX_PATH] = L'\0';
+  label = toUtf8(name);
   return true;
 }
 
 bool diskFreeSpace(const char* rootPath, uint64_t& freeBytesToCaller, uint64_t& totalBytes) {
   ULARGE_INTEGER available, total;
-  if (!GetDiskFreeSpaceExA(rootPath, &available, &total, nullptr))
+  if (!GetDiskFreeSpaceExW(toWide(rootPath).c_str(), &available, &total, nullptr))
     return false;
   freeBytesToCaller = available.QuadPart;
   totalBytes = total.QuadPart;

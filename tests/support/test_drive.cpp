@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/win32/utf16.h"
 #endif
 
 namespace TestSupport {
@@ -27,13 +29,14 @@ std::string unixPathOf(const std::wstring& path) {
   return out;
 }
 
-// Runs a Unix program from inside Wine, which starts it but cannot wait for it.
+// Runs a Unix program from inside Wine, which starts it but cannot wait for
+// it. The command line is UTF-8, as Wine's Unix paths are in a UTF-8 locale.
 void runUnix(const std::string& commandLine) {
-  STARTUPINFOA startup = {};
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  std::string line = commandLine;
-  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+  std::wstring line = Platform::toWide(commandLine);
+  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }

@@ -222,7 +222,15 @@ MessageAnswer CWizard97::showMessage(const std::string& text, MessageIcon icon, 
            : icon == MessageIcon::Warning ? MB_ICONWARNING
                                           : MB_ICONINFORMATION;
   const std::wstring shownCaption = caption ? toWide(caption) : title_;
-  switch (MessageBoxW(window_, toWide(text).c_str(), shownCaption.c_str(), style)) {
+  // A box owned by the sheet disables it, which waits on the sheet's thread;
+  // asked from a worker while that thread waits for the worker, the box
+  // would never come. Such a box has no owner and stays in front instead.
+  HWND owner = window_;
+  if (window_ && GetWindowThreadProcessId(window_, nullptr) != GetCurrentThreadId()) {
+    owner = nullptr;
+    style |= MB_TOPMOST | MB_SETFOREGROUND;
+  }
+  switch (MessageBoxW(owner, toWide(text).c_str(), shownCaption.c_str(), style)) {
   case IDYES:
     return MessageAnswer::Yes;
   case IDNO:
@@ -253,11 +261,14 @@ void CWizard97::Dispatch(MSG& message) {
   DispatchMessageW(&message);
 }
 
+// While the key is made the messages go straight to their windows: the
+// sheet's keyboard handling would take Esc or Enter for its buttons.
 bool CWizard97::dispatchOnePendingMessage() {
   MSG message;
   if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
     return false;
-  Dispatch(message);
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
   return true;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The wizard keeps its texts in UTF-8; the window system's Unicode entry
-// points take UTF-16. Every text crosses here, so a product name in Japanese
-// or with accents shows as written whatever the system's code page is.
+// points take UTF-16. The windows convert with the platform door's own pair,
+// so a text reads the same in a window as in a path or a system message.
 
-#include <string>
+#include "platform/win32/utf16.h"
 
 namespace Win32Host {
 
-std::wstring toWide(const std::string& utf8);
-std::string toUtf8(const std::wstring& wide);
+using Platform::toUtf8;
+using Platform::toWide;
 
 } // namespace Win32Host

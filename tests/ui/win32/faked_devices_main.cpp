@@ -7,14 +7,23 @@
 // and Japanese, so that the pages show a name that is not ASCII. Every
 // progress report is written, with the bar's position after it, to the file
 // named by TARNWICK_PROGRESS_LOG; the run ends with the sheet's exit code.
+//
+// What a test may change, by environment:
+//   TARNWICK_FAKED_README      a file of the image the definition names as
+//                              its readme
+//   TARNWICK_FAKED_FORMAT_FAILS  the format service reports a failure
+//   TARNWICK_HOLD_COPY         a file the copy waits for (up to a minute)
+//                              before it starts
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "tests/wizard/wizard_bench.h"
 #include "ui/win32/application.h"
@@ -23,7 +32,8 @@
 
 namespace {
 
-const char* const Definition = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+std::string definition(const char* readme) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "<cd_definition>\n"
                                "  <name><name_xlate lang=\"en\">Quillstart Test</name_xlate>"
                                "<name_xlate lang=\"ja\">\xE3\x82\xAF\xE3\x82\xA4\xE3\x83\xAB\xE3\x82\xB9\xE3\x82\xBF"
@@ -32,13 +42,39 @@ const char* const Definition = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                "  <product_id>tarnwick-wizard-select</product_id>\n"
                                "  <min_key_size size_MB=\"1\" display_size=\"1 MB\"/>\n"
                                "  <volume_label>QUILLTEST</volume_label>\n"
-                               "  <filesystem_commands/>\n"
-                               "</cd_definition>\n";
+                               "  <filesystem_commands/>\n";
+  if (readme)
+    for (const char* language : {"en", "ja"})
+      xml += std::string("  <readme_file lang=\"") + language + "\">" + readme + "</readme_file>\n";
+  return xml + "</cd_definition>\n";
+}
+
+// The environment's value as UTF-16, where the names are.
+std::wstring environmentValue(const wchar_t* name) {
+  const wchar_t* value = _wgetenv(name);
+  return value ? value : L"";
+}
 
 class RecordingSheet : public Win32Host::CWizard97 {
 public:
-  RecordingSheet(const WizardServices& services, FILE* log, std::function<void()> beforeEnd)
-      : Win32Host::CWizard97(services, SystemLanguage()), log_(log), beforeEnd_(std::move(beforeEnd)) {}
+  RecordingSheet(const WizardServices& services, FILE* log, std::function<void()> beforeEnd,
+                 std::function<bool()> copyStarts)
+      : Win32Host::CWizard97(services, SystemLanguage()), log_(log), beforeEnd_(std::move(beforeEnd)),
+        copyStarts_(std::move(copyStarts)) {}
+
+  // The copy, the first work after the format, waits for the test's file.
+  std::unique_ptr<WorkerThread> startWorker(std::function<void()> work) override {
+    const std::filesystem::path hold = environmentValue(L"TARNWICK_HOLD_COPY");
+    if (!hold.empty() && !held_ && copyStarts_()) {
+      held_ = true;
+      work = [hold, work = std::move(work)] {
+        for (int i = 0; i < 6000 && !std::filesystem::exists(hold); ++i)
+          Sleep(10);
+        work();
+      };
+    }
+    return Win32Host::CWizard97::startWorker(std::move(work));
+  }
   void transferProgress(const TransferProgress& progress) override {
     Win32Host::CWizard97::transferProgress(progress);
     if (log_ && ProgressBar()) {
@@ -60,6 +96,8 @@ protected:
 private:
   FILE* log_;
   std::function<void()> beforeEnd_;
+  std::function<bool()> copyStarts_;
+  bool held_ = false;
 };
 
 } // namespace
@@ -70,7 +108,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 2;
   auto owned = std::make_unique<WizardBench::Machine>();
   WizardBench::Machine& machine = *owned;
-  machine.overrideDefinition("tarnwick-wizard-select", Definition);
+  const char* readme = std::getenv("TARNWICK_FAKED_README");
+  machine.overrideDefinition("tarnwick-wizard-select", definition(readme));
+  if (std::getenv("TARNWICK_FAKED_FORMAT_FAILS"))
+    machine.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
   // Texts, licence and product name in the system's language, as the real
   // program has them.
   WizardBench::Machine::licenceLanguage = [] { return LanguageCodes::ofSystem().licence; };
@@ -80,7 +121,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   FILE* log = logPath ? std::fopen(logPath, "w") : nullptr;
   int exitCode = 3;
   {
-    RecordingSheet sheet(services, log, [&] { owned.reset(); });
+    RecordingSheet sheet(services, log, [&] { owned.reset(); }, [&] { return !machine.system.format.calls.empty(); });
     if (sheet.Create())
       exitCode = sheet.Run();
   }

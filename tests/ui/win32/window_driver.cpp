@@ -4,6 +4,7 @@
 #include <prsht.h>
 
 #include <cstdio>
+#include <cwchar>
 
 namespace WindowDriver {
 
@@ -58,10 +59,18 @@ std::wstring WindowText(HWND window) {
 
 Program::Program(const std::wstring& exe, const std::wstring& directory, const std::string& lang,
                  const std::vector<std::wstring>& extra) {
-  // The child's environment: ours with the locale and the extra entries.
+  // The child's environment: ours with the locale and the extra entries,
+  // which replace ours of the same name.
+  auto replaced = [&extra](const wchar_t* entry) {
+    const size_t name = wcscspn(entry + 1, L"=") + 2; // with its "=", past a leading one
+    for (const std::wstring& mine : extra)
+      if (mine.size() >= name && _wcsnicmp(entry, mine.c_str(), name) == 0)
+        return true;
+    return _wcsnicmp(entry, L"LANG=", 5) == 0 || _wcsnicmp(entry, L"LC_ALL=", 7) == 0;
+  };
   std::vector<std::wstring> entries;
   for (const wchar_t* p = GetEnvironmentStringsW(); *p; p += wcslen(p) + 1)
-    if (_wcsnicmp(p, L"LANG=", 5) != 0 && _wcsnicmp(p, L"LC_ALL=", 7) != 0)
+    if (!replaced(p))
       entries.push_back(p);
   entries.push_back(L"LANG=" + std::wstring(lang.begin(), lang.end()));
   entries.push_back(L"LC_ALL=" + std::wstring(lang.begin(), lang.end()));

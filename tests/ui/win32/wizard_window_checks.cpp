@@ -331,3 +331,150 @@ TEST(WizardWindow, SelectMediaMessagesOnTheRealProgram) {
   program.PressSheetButton(IDCANCEL);
   EXPECT_EQ(program.ExitCode(), 0u);
 }
+
+namespace {
+
+// Names the system's code page may not hold, in either language: Japanese
+// ones and accented ones.
+const wchar_t* const JapaneseFolder = L"\u30E6\u30FC\u30B6\u30FC";             // ユーザー
+const wchar_t* const AccentedFolder = L"Donn\u00E9es caf\u00E9";                  // Données café
+
+// The fixture image copied to `folder` below `work` under `name`.
+std::wstring imageCopy(const TestSupport::TempDir& work, const wchar_t* folder, const wchar_t* name) {
+  const fs::path copy = work.path() / folder / name;
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fs::path(fixture("wizard_select.iso")), copy);
+  return copy.wstring();
+}
+
+// The system's own text for a code, as the program is to show it: without
+// the line end and the full stop it ends with.
+std::wstring systemText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
+  if (buffer)
+    LocalFree(buffer);
+  while (!text.empty() && wcschr(L"\r\n .", text.back()))
+    text.pop_back();
+  return text;
+}
+
+// From the splash page to the format/copy page with `image`.
+void toFormatCopy(Program& program, const std::wstring& image) {
+  toSelectMedia(program, false);
+  chooseImage(program, image);
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::FormatCopy)))
+      << "caption: " << Win32Host::toUtf8(program.Caption()) << "; message: "
+      << Win32Host::toUtf8(program.AnswerMessage(IDOK, 500));
+}
+
+} // namespace
+
+// Images in a folder named in Japanese and in one with accents both open,
+// and the key is made from the second.
+TEST(WizardWindow, NamesBeyondTheCodePageOpenAndMakeAKey) {
+  TestSupport::TempDir work;
+  const std::wstring japanese = imageCopy(work, JapaneseFolder, L"rescue.iso");
+  const std::wstring accented = imageCopy(work, AccentedFolder, L"r\u00E9cup\u00E9ration.iso");
+  Program program(fakedProgram(), fakedDirectory(), lang());
+  toFormatCopy(program, japanese);
+  program.PressSheetButton(BackButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::SelectMedia)));
+  program.SetPageText(Control::ImagePath, accented);
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::FormatCopy)))
+      << "message: " << Win32Host::toUtf8(program.AnswerMessage(IDOK, 500));
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::Complete), 60000));
+  program.PressSheetButton(FinishButton);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// A missing image in a Japanese folder: message 125 with the system's code
+// and its text as the system words it, the path left as typed.
+TEST(WizardWindow, MissingImageInAJapaneseFolderShowsTheSystemsText) {
+  TestSupport::TempDir work;
+  fs::create_directories(work.path() / JapaneseFolder);
+  const std::wstring missing = (work.path() / JapaneseFolder / L"\u7121\u3044.iso").wstring(); // 無い.iso
+  ReleaseCopy release;
+  Program program(release.exe(), release.folder(), lang());
+  toSelectMedia(program, false);
+  chooseImage(program, missing);
+  program.PressSheetButton(NextButton);
+  const std::wstring expected = format(Text::ImageUnreadableWithCode, 2u, Win32Host::toUtf8(systemText(2)).c_str());
+  EXPECT_EQ(program.AnswerMessage(), expected);
+  EXPECT_EQ(program.PageText(Control::ImagePath), missing);
+  program.PressSheetButton(IDCANCEL);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}
+
+// "View Readme File" with the temporary folder named in Japanese: the
+// readme taken out of the image lands there, and the viewer (a recorder in
+// the program's current folder, found before the system's) is given its
+// path as it is.
+TEST(WizardWindow, ReadmeFromAJapaneseTemporaryFolder) {
+  TestSupport::TempDir work;
+  const fs::path temporary = work.path() / JapaneseFolder;
+  const fs::path viewer = work.path() / "viewer";
+  const fs::path log = work.path() / "command.txt";
+  fs::create_directories(temporary);
+  fs::create_directories(viewer);
+  fs::copy_file(fs::path(toWide(TARNWICK_COMMAND_RECORDER)), viewer / "NOTEPAD.EXE");
+  Program program(fakedProgram(), viewer.wstring(), lang(),
+                  {L"TMP=" + temporary.wstring(), L"TARNWICK_FAKED_README=filler.bin",
+                   L"TARNWICK_COMMAND_LOG=" + log.wstring()});
+  toFormatCopy(program, fixture("wizard_select.iso"));
+  program.PressSheetButton(NextButton);
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::Complete), 60000));
+  program.PressSheetButton(FinishButton);
+  EXPECT_EQ(program.ExitCode(), 0u);
+  for (int i = 0; i < 200 && !fs::exists(log); ++i)
+    Sleep(50);
+  const std::string command = TestSupport::readWholeFile(log);
+  const std::string lead = "NOTEPAD.EXE " + Win32Host::toUtf8(temporary.wstring()) + "\\";
+  ASSERT_EQ(command.substr(0, lead.size()), lead) << command;
+  const fs::path readme = toWide(command.substr(std::string("NOTEPAD.EXE ").size()));
+  EXPECT_EQ(readme.extension(), ".txt");
+  // The image's filler file: its one word, line after line.
+  const std::string bytes = TestSupport::readWholeFile(readme);
+  EXPECT_EQ(bytes.size(), 2500000u);
+  EXPECT_EQ(bytes.substr(0, 14), "select\nselect\n");
+}
+
+// A format the service reports failed: its message, shown while the page's
+// thread waits for the format, then the end with -1, within seconds.
+TEST(WizardWindow, FailedFormatShowsItsMessageThenEndsWithMinusOne) {
+  Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_FAKED_FORMAT_FAILS=1"});
+  toFormatCopy(program, fixture("wizard_select.iso"));
+  program.PressSheetButton(NextButton);
+  EXPECT_EQ(program.AnswerMessage(IDOK, 10000), text(Text::FormatFailed));
+  EXPECT_EQ(program.ExitCode(10000), 0xFFFFFFFFu);
+}
+
+// Esc while the key is copied to: the keys go to the windows, not to the
+// sheet's buttons, so no cancel starts and the copy ends as usual.
+TEST(WizardWindow, EscDuringTheCopyStartsNothing) {
+  TestSupport::TempDir work;
+  const fs::path go = work.path() / "go";
+  Program program(fakedProgram(), fakedDirectory(), lang(), {L"TARNWICK_HOLD_COPY=" + go.wstring()});
+  toFormatCopy(program, fixture("wizard_select.iso"));
+  program.PressSheetButton(NextButton);
+  bool copying = false;
+  for (int i = 0; i < 400 && !copying; ++i, Sleep(50))
+    copying = program.PageText(Control::Status) == text(Text::Copying);
+  ASSERT_TRUE(copying) << Win32Host::toUtf8(program.PageText(Control::Status));
+  HWND page = program.CurrentPage();
+  for (HWND target : {page, GetDlgItem(program.Sheet(), IDCANCEL)}) {
+    PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  }
+  EXPECT_EQ(program.MessageBoxWindow(2000), nullptr) << Win32Host::toUtf8(program.AnswerMessage(IDNO, 500));
+  std::ofstream(go) << "go";
+  ASSERT_TRUE(program.WaitForCaption(caption(Page::Complete), 60000));
+  program.PressSheetButton(FinishButton);
+  EXPECT_EQ(program.ExitCode(), 0u);
+}

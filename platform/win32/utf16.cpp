@@ -1,8 +1,9 @@
-#include "ui/win32/utf16.h"
+#include "platform/win32/utf16.h"
 
+#include <cwchar>
 #include <windows.h>
 
-namespace Win32Host {
+namespace Platform {
 
 std::wstring toWide(const std::string& utf8) {
   if (utf8.empty())
@@ -27,4 +28,6 @@ std::string toUtf8(const std::wstring& wide) {
   return out;
 }
 
-} // namespace Win32Host
+std::string toUtf8(const wchar_t* wide) { return wide ? toUtf8(std::wstring(wide, std::wcslen(wide))) : std::string(); }
+
+} // namespace Platform
