@@ -52,7 +52,9 @@ install_missing() { # apt-get options..., --, packages...
 # and modules are assembled by nasm and compiled for 32-bit x86.
 syslinux_build_packages=(nasm gcc-multilib perl)
 
-ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic)
+# locales: the definitions the Windows window tests compile UTF-8 locales
+# from, so that Wine takes Japanese and accented file names.
+ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagick fonts-ipafont-gothic locales)
 
 # The Debian package and its checks: lintian, the desktop entry's and the
 # polkit policy's validators (desktop-file-utils, libxml2-utils and polkit's

@@ -1,6 +1,7 @@
 #include "platform/raw_volume.h"
 
 #include "platform/win32/literal_path.h"
+#include "platform/win32/utf16.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -8,15 +9,6 @@
 namespace Platform {
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
-  std::wstring converted(units > 0 ? static_cast<size_t>(units) : 1, L'\0');
-  if (units > 0)
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, converted.data(), units);
-  converted.resize(converted.size() - 1);
-  return converted;
-}
 
 bool control(HANDLE device, DWORD code, void* out = nullptr, DWORD outBytes = 0) {
   DWORD returned = 0;
@@ -90,7 +82,7 @@ std::unique_ptr<RawVolume> openDriveVolume(char letter) {
 std::unique_ptr<RawVolume> openRawVolume(const std::string& path) {
   if (const char letter = driveRootLetter(path))
     return openDriveVolume(letter);
-  HANDLE handle = CreateFileW(wide(systemPath(path.c_str())).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  HANDLE handle = CreateFileW(toWide(systemPath(path.c_str())).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     return nullptr;
