@@ -101,8 +101,11 @@ for firmware in BIOS UEFI; do
   for _ in $(seq 1 180); do
     # The entry's name follows the language of the definition it was made in:
     # its version and architecture do not.
-    if grep -aqF " 1.0 x86_64" "$demo/serial.txt" &&
-      grep -aqF "Demo Product: start from the first hard disk" "$demo/serial.txt"; then
+    # UEFI firmware places the cursor between the characters of a line: the
+    # text is read without those sequences.
+    sed 's/\x1b\[[0-9;=?]*[A-Za-z]//g' "$demo/serial.txt" >"$demo/console.txt"
+    if grep -aqF " 1.0 x86_64" "$demo/console.txt" &&
+      grep -aqF "Demo Product: start from the first hard disk" "$demo/console.txt"; then
       seen=1
       break
     fi
@@ -115,7 +118,7 @@ for firmware in BIOS UEFI; do
     echo "booted on $firmware: the key's menu with the image's entry and, after its timeout, the image's own menu"
   else
     echo "the key's menus did not show on $firmware within 90 s; the serial console showed:"
-    tr -c '[:print:]\n' '.' <"$demo/serial.txt" | tail -20
+    tr -c '[:print:]\n' '.' <"$demo/console.txt" | tail -20
     exit 1
   fi
 done
