@@ -16,7 +16,7 @@ program=$work/tarnwick-cli
 cat >"$program" <<STANDIN
 #!/bin/sh
 case \$1 in
-list) printf 'F:\tUSB key\t7680 MB\tKEY\t/dev/sdb1\nG:\tUSB key\t15000 MB\t\t/dev/sdc1\nE:\tCD/DVD\t-\tDISC\t/dev/sr0\n' ;;
+list) printf 'F:\tUSB key\t7680 MB\tKEY\t/dev/simb1\nG:\tUSB key\t15000 MB\t\t/dev/simc1\nE:\tCD/DVD\t-\tDISC\t/dev/simr0\n' ;;
 --help) "$cli" "\$@"; echo "       tarnwick-cli create ... [--extra-option]" ;;
 esac
 STANDIN
