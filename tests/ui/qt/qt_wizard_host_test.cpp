@@ -67,6 +67,15 @@ public:
 
   void toSelectMedia(int32_t task) { window->toSelectMedia(task); }
 
+  // A new key from the small image: Next on the select-media page, which
+  // leads to the format/copy page.
+  void toFormatCopyFromTheImage() {
+    toSelectMedia(Control::CreateKeyTask);
+    click(control(Control::FileSource));
+    QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
+    click(&host->nextButton());
+  }
+
   // Presses Next on the format/copy page and does `act` once while the copy
   // runs: the transfer (the second worker, after the format) waits until
   // then, since a confirmed cancel waits for the transfer to stop. False
@@ -275,11 +284,7 @@ TEST_F(QtWizard, ExitCodes) {
       {"Cancel on the select-media page", [](QtWizard& t) { t.toSelectMedia(Control::CreateKeyTask); }, false, 0},
       {"Cancel after the format/copy page was shown",
        [](QtWizard& t) {
-         t.toSelectMedia(Control::CreateKeyTask);
-         click(t.control(Control::FileSource));
-         QtTest::type(t.control(Control::ImagePath),
-                      QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
-         click(&t.host->nextButton());
+         t.toFormatCopyFromTheImage();
          ASSERT_EQ(t.sheet->CurrentPage(), Page::FormatCopy);
          click(&t.host->backButton());
        },
@@ -319,10 +324,7 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
     SCOPED_TRACE(c.answer == QMessageBox::Yes ? "Yes" : "No");
     answers.boxes.clear();
     start();
-    toSelectMedia(Control::CreateKeyTask);
-    click(control(Control::FileSource));
-    QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
-    click(&host->nextButton());
+    toFormatCopyFromTheImage();
     ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
     answers.boxes.clear();
     answers.buttons.push_back(c.answer);
@@ -343,10 +345,7 @@ TEST_F(QtWizard, CancelDuringTheCopyAsksFirst) {
 TEST_F(QtWizard, AKeyAbove32999MegabytesIsConfirmedOnceMore) {
   m.system.devices.devices["\\\\.\\PhysicalDrive0"].geometry.cylinders = 65536;
   start();
-  toSelectMedia(Control::CreateKeyTask);
-  click(control(Control::FileSource));
-  QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
-  click(&host->nextButton());
+  toFormatCopyFromTheImage();
   ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
   const QString question = QStringLiteral("The selected USB disk %1: (65536 MB, Key Stick) is larger than 32999 MB.  "
                                           "A disk this large may be an external hard disk rather than a USB key.  "
@@ -387,10 +386,7 @@ TEST_F(QtWizard, AnEndAskedForIsAConfirmedCancel) {
 
   answers.boxes.clear();
   start();
-  toSelectMedia(Control::CreateKeyTask);
-  click(control(Control::FileSource));
-  QtTest::type(control(Control::ImagePath), QString::fromStdString(TestSupport::fixturePath("transfer_alpha.iso")));
-  click(&host->nextButton());
+  toFormatCopyFromTheImage();
   ASSERT_EQ(sheet->CurrentPage(), Page::FormatCopy);
   answers.boxes.clear();
   ASSERT_TRUE(duringTheCopy([&] { host->endAsked(); }));
