@@ -1,5 +1,6 @@
 #include "devices/key_files.h"
 
+#include "common/copy/filesystem.h"
 #include "platform/file_system.h"
 #include "platform/program_directory.h"
 #include "platform/volumes.h"
@@ -58,6 +59,13 @@ public:
       return false;
     bool written = Platform::writeFile(file, bytes.data(), bytes.size());
     return Platform::closeFile(file) && written;
+  }
+
+  bool removeTree(const std::string& path) override {
+    bool directory = false;
+    if (!Platform::fileAttributes(path.c_str(), directory))
+      return true;
+    return Common::Filesystem::removeTree(Common::string(path.c_str()));
   }
 };
 

@@ -31,6 +31,9 @@ public:
   virtual bool readFile(const std::string& path, std::string& bytes) = 0;
   // Writes `bytes` as the whole file, made or emptied first.
   virtual bool writeFile(const std::string& path, const std::string& bytes) = 0;
+  // Removes a file, or a directory with everything below it; true also when
+  // nothing is there.
+  virtual bool removeTree(const std::string& path) = 0;
 };
 
 // The system's files, through the platform door.

@@ -39,18 +39,23 @@ public:
     const char* source;
     const char* destination;
   };
+  // The files by which a key is known to have each part: the root's menu,
+  // the UEFI loader, and the UEFI menu of a multi-image key.
+  static constexpr const char* RootMenu = "syslinux.cfg";
+  static constexpr const char* UefiLoader = "EFI\\BOOT\\BOOTX64.EFI";
+  static constexpr const char* UefiMenuConfig = "EFI\\BOOT\\syslinux.cfg";
   static constexpr const char* UefiFolder = "efi";
   static constexpr const char* UefiBootFolder = "EFI\\BOOT";
   // Every key: the loader, its core module and the text menu with its
   // library. A key without the menu files below boots the config the loader
   // finds itself, in /boot/syslinux, /syslinux or the root.
-  static constexpr UefiFile UefiLoaderFiles[] = {{"syslinux.efi", "EFI\\BOOT\\BOOTX64.EFI"},
+  static constexpr UefiFile UefiLoaderFiles[] = {{"syslinux.efi", UefiLoader},
                                                  {"ldlinux.e64", "EFI\\BOOT\\ldlinux.e64"},
                                                  {"menu.c32", "EFI\\BOOT\\menu.c32"},
                                                  {"libutil.c32", "EFI\\BOOT\\libutil.c32"}};
   // A multi-image key: the loader's config, leading to the root's menu, and
   // what the root's entries and the way back to the main menu name.
-  static constexpr UefiFile UefiMenuFiles[] = {{"syslinux.cfg", "EFI\\BOOT\\syslinux.cfg"},
+  static constexpr UefiFile UefiMenuFiles[] = {{"syslinux.cfg", UefiMenuConfig},
                                                {"mainmenu.cfg", "EFI\\BOOT\\mainmenu.cfg"},
                                                {"menu.c32", "EFI\\BOOT\\vesamenu.c32"}};
 
@@ -108,9 +113,9 @@ public:
   // that cannot be copied (the ones before it stay).
   bool InstallMultiBootFiles();
   // Appends the image's menu entry (and for CreateKey the timeout block) to
-  // the key's syslinux.cfg, and on a key with the UEFI menu the file that
-  // leads it to the entry's menu file; false when syslinux.cfg is not there
-  // or not every byte could be written.
+  // the key's syslinux.cfg, and on a key with the UEFI menu first writes the
+  // file that leads it to the entry's menu file; false when syslinux.cfg is
+  // not there or not every byte could be written.
   bool AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
                         TaskMode taskMode, const std::string& timeout);
   // Copies the UEFI loader files into the key's EFI\BOOT; false at the
@@ -122,8 +127,20 @@ public:
   // A multi-image key made without the UEFI path (it has no EFI\BOOT
   // loader) gets it: the loader and menu files, and for each entry of its
   // menu the file that leads to the entry's menu file. The BIOS files are
-  // not touched. True when the key has the path afterwards.
+  // not touched. True when the key has the path afterwards. Lines shaped as
+  // entries whose names would lead outside their place are not followed;
+  // they are kept in skippedMenuLines for the person to be told.
   bool MendUefiPath();
+  // The root's menu has an entry for the image folder `directory`.
+  bool HasBootMenuEntry(const std::string& directory);
+  // Removes the image folder `name` with everything in it: what an add
+  // that was cut short left, which no menu entry leads to.
+  bool RemoveImageDirectory(const std::string& name);
+  // Whether the selected key may still be written: the disk is read again
+  // and must still be one the program makes keys of, and where the system
+  // keeps a record of the key as it was listed, still that key. False with
+  // the reason in `why`.
+  bool StillWritable(std::string& why);
   // The key carries the multi-image marker file.
   bool IsMultiBootKey();
   // The key has a directory of this name in its root.
@@ -146,6 +163,11 @@ public:
   // The last installer's standard output and error, for the report of its
   // failure; its success needs no words.
   std::string installerOutput;
+  // Where the last boot-menu or UEFI step that failed stopped: the key's
+  // path it could not write, and the system's reason where it gave one.
+  std::string bootStepFailure;
+  // The lines of the key's menu the last MendUefiPath did not follow.
+  std::vector<std::string> skippedMenuLines;
   Platform::DiskGeometry geometry;
   // What the disk of the last Open said of its media and of the system.
   Platform::KeyDiskTraits traits;
@@ -159,6 +181,8 @@ private:
   void readFirstSectors();
   std::string keyPath(const std::string& name) const;
   bool copyUefiFiles(const UefiFile* first, const UefiFile* last);
+  // Records that writing `path` failed, with the system's reason; false.
+  bool failedAt(const std::string& path);
   // The file in EFI\BOOT that leads the UEFI menu to an entry's menu file,
   // named as the entry names it.
   bool addUefiEntry(const std::string& directory, const std::string& configFile);

@@ -1,33 +1,16 @@
 #include "devices/target_key.h"
 
-#include <initializer_list>
-
-namespace {
-
-// The image's menu entry and, on a new key, the block that makes it the
-// default. Lines end in a line feed alone; the values go in as they are.
-constexpr const char* menuEntryFormat = "\nLABEL %s\nMENU LABEL %s\nKERNEL vesamenu.c32\nAPPEND %s/%s mainmenu.cfg\n";
-constexpr const char* timeoutFormat = "\nTIMEOUT %s\nONTIMEOUT %s\n";
-
-// Puts the values in place of each "%s" of the format, in order. The values
-// themselves are never read as formats.
-std::string fillIn(const char* format, std::initializer_list<std::string> values) {
-  std::string out;
-  auto value = values.begin();
-  for (const char* p = format; *p; ++p) {
-    if (p[0] == '%' && p[1] == 's' && value != values.end()) {
-      out += *value++;
-      ++p;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
-} // namespace
+#include "devices/boot_menu_entry.h"
+#include "platform/ascii.h"
+#include "platform/system_error.h"
 
 std::string TargetKey::keyPath(const std::string& name) const { return std::string(1, selectedLetter) + ":\\" + name; }
+
+bool TargetKey::failedAt(const std::string& path) {
+  const int code = Platform::lastSystemError();
+  bootStepFailure = code ? path + ": " + Platform::systemErrorText(code) : path;
+  return false;
+}
 
 bool TargetKey::InstallMultiBootFiles() {
   Devices::KeyFiles& files = platform_.files;
@@ -35,7 +18,7 @@ bool TargetKey::InstallMultiBootFiles() {
   auto copy = [&](const char* name) {
     std::string destination = keyPath(name);
     if (!files.copyFile(directory + "\\" + name, destination))
-      return false;
+      return failedAt(destination);
     files.setNormalAttributes(destination);
     return true;
   };
@@ -51,16 +34,36 @@ bool TargetKey::InstallMultiBootFiles() {
 
 bool TargetKey::AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
                                  TaskMode taskMode, const std::string& timeout) {
-  std::string text = fillIn(menuEntryFormat, {directory, title, directory, configFile});
-  if (taskMode == CreateKey)
-    text += fillIn(timeoutFormat, {timeout, directory});
-  if (!platform_.files.appendToExistingFile(keyPath("syslinux.cfg"), text))
-    return false;
-  // The UEFI menu shows the same entry; it needs the way to its menu file.
+  // The UEFI menu's way to the entry goes first: the root menu's entry is
+  // what makes the image part of the key, so it is written last, once
+  // everything it leads to is there.
   bool directoryFound = false;
-  if (!platform_.files.attributes(keyPath(UefiMenuFiles[0].destination), directoryFound))
+  if (platform_.files.attributes(keyPath(UefiMenuConfig), directoryFound) && !addUefiEntry(directory, configFile))
+    return false;
+  std::string text = Devices::BootMenuEntry::entryText(directory, title, configFile);
+  if (taskMode == CreateKey)
+    text += Devices::BootMenuEntry::defaultText(directory, timeout);
+  if (!platform_.files.appendToExistingFile(keyPath(RootMenu), text))
+    return failedAt(keyPath(RootMenu));
+  return true;
+}
+
+bool TargetKey::HasBootMenuEntry(const std::string& directory) {
+  std::string menu;
+  if (!platform_.files.readFile(keyPath(RootMenu), menu))
+    return false;
+  for (const auto& entry : Devices::BootMenuEntry::readMenu(menu).entries)
+    if (Ascii::equalIgnoringCase(entry.directory.c_str(), directory.c_str()))
+      return true;
+  return false;
+}
+
+bool TargetKey::RemoveImageDirectory(const std::string& name) {
+  if (name.empty())
     return true;
-  return addUefiEntry(directory, configFile);
+  if (!platform_.files.removeTree(keyPath(name)))
+    return failedAt(keyPath(name));
+  return true;
 }
 
 bool TargetKey::IsMultiBootKey() {

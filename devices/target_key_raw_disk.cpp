@@ -1,6 +1,7 @@
 #include "devices/target_key.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -80,3 +81,17 @@ uint32_t TargetKey::SizeMB() const {
 }
 
 bool TargetKey::IsUsableKey() const { return Platform::isKeyDisk(SizeMB(), traits); }
+
+bool TargetKey::StillWritable(std::string& why) {
+  // What the disk says of itself is read anew: a disk that stopped being a
+  // key since it was chosen (its removable flag gone, say) is not written.
+  Reopen();
+  Close();
+  if (!IsUsableKey()) {
+    why = std::string(1, selectedLetter) + ": is no longer a disk the program makes keys of (" +
+          std::to_string(SizeMB()) + " MB" + (traits.removableMedia ? ", removable" : ", not removable") +
+          (traits.holdsRunningSystem ? ", holding the running system" : "") + ")";
+    return false;
+  }
+  return platform_.devices.stillTheListedKey(selectedLetter, why);
+}

@@ -2,47 +2,39 @@
 
 #include <iterator>
 
-namespace {
-
-// How the root menu names an entry's menu file: "APPEND dir/file.cfg
-// mainmenu.cfg" (see AddBootMenuEntry). Gives the two names of such a line.
-bool entryMenuFile(const std::string& line, std::string& directory, std::string& configFile) {
-  const std::string prefix = "APPEND ", suffix = " mainmenu.cfg";
-  if (line.size() <= prefix.size() + suffix.size() || line.compare(0, prefix.size(), prefix) != 0 ||
-      line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return false;
-  const std::string path = line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
-  const size_t slash = path.find('/');
-  if (slash == 0 || slash == std::string::npos || path.find_first_of(" /", slash + 1) != std::string::npos)
-    return false;
-  directory = path.substr(0, slash);
-  configFile = path.substr(slash + 1);
-  return true;
-}
-
-} // namespace
+#include "devices/boot_menu_entry.h"
 
 bool TargetKey::copyUefiFiles(const UefiFile* first, const UefiFile* last) {
   Devices::KeyFiles& files = platform_.files;
-  if (!files.createDirectory(keyPath("EFI")) || !files.createDirectory(keyPath(UefiBootFolder)))
-    return false;
+  if (!files.createDirectory(keyPath("EFI")))
+    return failedAt(keyPath("EFI"));
+  if (!files.createDirectory(keyPath(UefiBootFolder)))
+    return failedAt(keyPath(UefiBootFolder));
   const std::string directory = files.programDirectory() + "\\" + UefiFolder + "\\";
-  for (const UefiFile* file = first; file != last; ++file) {
-    const std::string destination = keyPath(file->destination);
-    if (!files.copyFile(directory + file->source, destination))
-      return false;
+  auto copy = [&](const UefiFile& file) {
+    const std::string destination = keyPath(file.destination);
+    if (!files.copyFile(directory + file.source, destination))
+      return failedAt(destination);
     files.setNormalAttributes(destination);
+    return true;
+  };
+  // The loader is what tells that a key has the path (MendUefiPath): it
+  // goes last, so that a run cut short leaves a key the next one mends.
+  const UefiFile* loader = nullptr;
+  for (const UefiFile* file = first; file != last; ++file) {
+    if (std::string(file->destination) == UefiLoader)
+      loader = file;
+    else if (!copy(*file))
+      return false;
   }
-  return true;
+  return !loader || copy(*loader);
 }
 
 bool TargetKey::InstallUefiBootLoader() {
   return copyUefiFiles(std::begin(UefiLoaderFiles), std::end(UefiLoaderFiles));
 }
 
-bool TargetKey::InstallUefiMenuFiles() {
-  return copyUefiFiles(std::begin(UefiMenuFiles), std::end(UefiMenuFiles));
-}
+bool TargetKey::InstallUefiMenuFiles() { return copyUefiFiles(std::begin(UefiMenuFiles), std::end(UefiMenuFiles)); }
 
 bool TargetKey::addUefiEntry(const std::string& directory, const std::string& configFile) {
   // An entry without a menu file of its own has nothing to lead to.
@@ -50,30 +42,37 @@ bool TargetKey::addUefiEntry(const std::string& directory, const std::string& co
     return true;
   Devices::KeyFiles& files = platform_.files;
   const std::string folder = keyPath(std::string(UefiBootFolder) + "\\" + directory);
-  return files.createDirectory(folder) &&
-         files.writeFile(folder + "\\" + configFile, "INCLUDE /" + directory + "/" + configFile + "\n");
+  if (!files.createDirectory(folder))
+    return failedAt(folder);
+  const std::string file = folder + "\\" + configFile;
+  if (!files.writeFile(file, "INCLUDE /" + directory + "/" + configFile + "\n"))
+    return failedAt(file);
+  return true;
 }
 
 bool TargetKey::MendUefiPath() {
   Devices::KeyFiles& files = platform_.files;
+  skippedMenuLines.clear();
   bool directory = false;
-  if (files.attributes(keyPath(UefiLoaderFiles[0].destination), directory))
+  if (files.attributes(keyPath(UefiLoader), directory)) {
+    // The loader's name taken by a folder: the path cannot be given.
+    if (directory)
+      bootStepFailure = keyPath(UefiLoader);
     return !directory;
-  std::string menu;
-  if (!files.readFile(keyPath("syslinux.cfg"), menu) || !InstallUefiBootLoader() || !InstallUefiMenuFiles())
-    return false;
-  size_t start = 0;
-  while (start < menu.size()) {
-    size_t end = menu.find('\n', start);
-    if (end == std::string::npos)
-      end = menu.size();
-    std::string line = menu.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
-      line.pop_back();
-    std::string entryDirectory, configFile;
-    if (entryMenuFile(line, entryDirectory, configFile) && !addUefiEntry(entryDirectory, configFile))
-      return false;
-    start = end + 1;
   }
-  return true;
+  std::string menu;
+  if (!files.readFile(keyPath(RootMenu), menu))
+    return failedAt(keyPath(RootMenu));
+  // The loader comes last of all, once the menu and every entry's way are
+  // there: until then the key is one the next run mends again.
+  if (!InstallUefiMenuFiles())
+    return false;
+  // The menu was read from the key: only entries whose names stay in their
+  // own place are followed, and the others are named for the person.
+  const Devices::BootMenuEntry::MenuEntries read = Devices::BootMenuEntry::readMenu(menu);
+  skippedMenuLines = read.refused;
+  for (const auto& entry : read.entries)
+    if (!addUefiEntry(entry.directory, entry.configFile))
+      return false;
+  return InstallUefiBootLoader();
 }

@@ -5,6 +5,7 @@
 #include "platform/key_policy.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Platform {
 
@@ -39,6 +40,17 @@ public:
   // Reads `size` bytes at the handle's position and moves it on; false when
   // they cannot all be read.
   virtual bool read(DeviceHandle device, void* buffer, uint32_t size) = 0;
+  // Before files are written to the key of `letter` without a format (an
+  // image added to a key made for several): where the system keeps a record
+  // of what the key was when it was listed, that its device is still that
+  // key and one the program may write to. False, with the reason, when it
+  // must not be written. Where there is no such record (Windows, whose disk
+  // traits each open reads anew), there is nothing more to hold it to.
+  virtual bool stillTheListedKey(char letter, std::string& why) {
+    (void)letter;
+    (void)why;
+    return true;
+  }
 };
 
 // The system's devices.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/xml/xml_node.h"
+#include "transfer/command_output.h"
 
 namespace FilesystemCommands {
 
@@ -13,6 +14,7 @@ namespace FilesystemCommands {
 // order under `imageRoot` ("F:/" or "F:/img1/"). A command with a missing
 // attribute, or with a path that would leave the image's place, is skipped;
 // any other element ("execute" among them) is recognised by doing nothing.
-void carryOut(const Common::XmlNode& tree, const std::string& imageRoot);
+// Where `output` is given, it learns each file the commands wrote and removed.
+void carryOut(const Common::XmlNode& tree, const std::string& imageRoot, CommandOutput* output = nullptr);
 
 } // namespace FilesystemCommands

@@ -12,6 +12,8 @@ constexpr std::size_t ReadSize = 1 << 20;
 struct ImageFile {
   std::string path;
   uint64_t size;
+  // Where it is on the key, under the root; the image's path where empty.
+  std::string keyPath;
 };
 
 // Every file the extraction writes: one per path as the image's lookup
@@ -23,7 +25,7 @@ std::vector<ImageFile> filesOf(const Common::IsoImage& image, uint64_t& total) {
     const std::string name(path.c_str(), path.length());
     if (name.empty() || name.back() == '/' || record->isDirectory())
       continue;
-    files.push_back({name, record->dataLength});
+    files.push_back({name, record->dataLength, std::string()});
     total += record->dataLength;
   }
   return files;
@@ -99,11 +101,11 @@ bool sameFile(Common::IsoImage& image, const ImageFile& file, const std::string&
 
 } // namespace
 
-VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string& root,
-                                     const std::function<void(uint64_t, uint64_t)>& progress) {
+namespace {
+
+VerificationOutcome verifyFiles(Common::IsoImage& image, const std::string& root, const std::vector<ImageFile>& files,
+                                uint64_t total, const std::function<void(uint64_t, uint64_t)>& progress) {
   VerificationOutcome outcome;
-  uint64_t total = 0;
-  const std::vector<ImageFile> files = filesOf(image, total);
   uint64_t compared = 0;
   auto advanced = [&](uint64_t done) {
     if (progress)
@@ -111,7 +113,7 @@ VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string&
   };
   advanced(0);
   for (const ImageFile& file : files) {
-    const std::string keyPath = root + file.path;
+    const std::string keyPath = root + (file.keyPath.empty() ? file.path : file.keyPath);
     const uint64_t before = compared;
     if (!sameFile(image, file, keyPath, compared, advanced, outcome)) {
       outcome.same = false;
@@ -124,4 +126,29 @@ VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string&
   }
   outcome.bytes = compared;
   return outcome;
+}
+
+} // namespace
+
+VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string& root,
+                                     const std::function<void(uint64_t, uint64_t)>& progress) {
+  uint64_t total = 0;
+  const std::vector<ImageFile> files = filesOf(image, total);
+  return verifyFiles(image, root, files, total, progress);
+}
+
+VerificationOutcome verifyCommandOutput(Common::IsoImage& image, const std::string& root,
+                                        const std::vector<CommandOutput::File>& written,
+                                        const std::function<void(uint64_t, uint64_t)>& progress) {
+  std::vector<ImageFile> files;
+  uint64_t total = 0;
+  for (const CommandOutput::File& file : written) {
+    // A file the image does not hold cannot be read from it: the comparison
+    // says so for that file.
+    const Common::IsoDirectoryRecord* record = image.find(Common::string(file.imagePath.c_str()));
+    const uint64_t size = record ? record->dataLength : 0;
+    files.push_back({file.imagePath, size, file.keyPath});
+    total += size;
+  }
+  return verifyFiles(image, root, files, total, progress);
 }

@@ -8,17 +8,18 @@
 #include <string>
 
 #include "common/iso/iso_image.h"
+#include "transfer/command_output.h"
 
 struct VerificationOutcome {
   // Why a file is not the image's; the host has the words for each.
   enum class Difference : uint8_t {
     None,
-    KeyFileNotOpened,   // systemError says why
-    KeyFileNotRead,     // systemError says why
+    KeyFileNotOpened, // systemError says why
+    KeyFileNotRead,   // systemError says why
     ImageFileNotRead,
-    ByteDiffers,        // at `byte`
-    KeyFileShorter,     // the key's file has `keyBytes`, the image's `imageBytes`
-    KeyFileLonger,      // than the image's `imageBytes`
+    ByteDiffers,    // at `byte`
+    KeyFileShorter, // the key's file has `keyBytes`, the image's `imageBytes`
+    KeyFileLonger,  // than the image's `imageBytes`
   };
 
   bool same = true;
@@ -37,3 +38,9 @@ struct VerificationOutcome {
 // is told the bytes compared so far and the bytes to compare.
 VerificationOutcome verifyExtraction(Common::IsoImage& image, const std::string& root,
                                      const std::function<void(uint64_t, uint64_t)>& progress);
+
+// The same for the files the file-system commands wrote, after them: each
+// compared with the image's file whose bytes it holds.
+VerificationOutcome verifyCommandOutput(Common::IsoImage& image, const std::string& root,
+                                        const std::vector<CommandOutput::File>& written,
+                                        const std::function<void(uint64_t, uint64_t)>& progress);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/copy/key_names.h"
 #include "common/copy/wildcard_pattern.h"
 #include "platform/ascii.h"
 
@@ -94,17 +95,6 @@ bool staysInside(const std::string& relativePath) {
   return true;
 }
 
-bool isPlainDirectoryName(const std::string& name) {
-  if (name.empty())
-    return true;
-  if (dotsOnly(name) > 0)
-    return false;
-  for (char c : name) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
-      return false;
-  }
-  return true;
-}
+bool isPlainDirectoryName(const std::string& name) { return name.empty() || Common::Filesystem::isPlainKeyName(name); }
 
 } // namespace MediumPaths

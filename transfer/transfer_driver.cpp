@@ -5,8 +5,8 @@
 #include "common/copy/copy_thread.h"
 #include "common/copy/filesystem.h"
 #include "platform/system_error.h"
-#include "transfer/transfer_messages.h"
 #include "transfer/filesystem_commands.h"
+#include "transfer/transfer_messages.h"
 
 TransferDriver::TransferDriver(SourceMedia& source, TransferHost& host, ScriptRunner& scripts, VolumeUsage& volumes)
     : source_(source), host_(host), scripts_(scripts), volumes_(volumes), kind_(TransferProgress::Kind::Nothing),
@@ -50,15 +50,15 @@ bool TransferDriver::TransferImage(char keyLetter, bool multiBootPlacement) {
     Interrupted();
   if (Stopped())
     return false;
-  RunCommands(root);
+  CommandOutput written(root);
+  FilesystemCommands::carryOut(*source_.LoadCommandFile(), root, &written);
+  // What the commands wrote is checked as the extraction's files were.
+  if (!host_.commandsCarriedOut(source_, root, written))
+    Interrupted();
   return true;
 }
 
 void TransferDriver::Stop() { extraction_.stop = true; }
-
-void TransferDriver::RunCommands(const std::string& imageRoot) {
-  FilesystemCommands::carryOut(*source_.LoadCommandFile(), imageRoot);
-}
 
 bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
   const char sourceLetter = source_.driveLetter;

@@ -55,7 +55,6 @@ public:
 private:
   bool TransferImage(char keyLetter, bool multiBootPlacement);
   bool TransferDrive(char keyLetter, bool multiBootPlacement);
-  void RunCommands(const std::string& imageRoot);
   // Shows message 177 and ends the process.
   [[noreturn]] void Interrupted();
   bool Stopped() const { return extraction_.stop; }

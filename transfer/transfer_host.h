@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+class CommandOutput;
 class SourceMedia;
 
 class TransferHost {
@@ -29,6 +30,15 @@ public:
   virtual bool imageExtracted(SourceMedia& source, const std::string& root) {
     (void)source;
     (void)root;
+    return true;
+  }
+  // The file-system commands have run under `root`; `written` is what they
+  // left written on the key. A host that checks the copy against the image
+  // checks these files here. False ends the transfer as an interruption.
+  virtual bool commandsCarriedOut(SourceMedia& source, const std::string& root, const CommandOutput& written) {
+    (void)source;
+    (void)root;
+    (void)written;
     return true;
   }
   // Ends the process at once. Never returns: a host that did would let the

@@ -1,13 +1,20 @@
 // Making the key when Next is pressed on the format/copy page: for a new key
-// the format and the boot loader, then the boot menu where the source shares
-// a key with others, then the transfer of the content. The work runs on two
-// workers, one after the other; this thread drives the steps and, while the
-// transfer runs, keeps the window alive so that Cancel works.
+// the format and the boot loader, then the boot menu's files where the source
+// shares a key with others, then the transfer of the content, and last the
+// image's entry in the menu. The work runs on two workers, one after the
+// other; this thread drives the steps and, while the transfer runs, keeps
+// the window alive so that Cancel works.
+//
+// The entry comes last so that an add cut short (a cancel, a signal, a
+// pulled key) leaves the key's menu as it was: the images already on the key
+// boot as before, and the next add of the same image replaces the folder no
+// entry leads to.
 #include "wizard/format.h"
 
 #include <atomic>
 #include <chrono>
 
+#include "common/base/printable_text.h"
 #include "devices/program_output.h"
 #include "transfer/transfer_driver.h"
 #include "wizard/wizard97.h"
@@ -36,6 +43,8 @@ int32_t CFormat::OnWizardNext() {
 
   if (sheet.taskMode == CreateKey)
     FormatKey();
+  else
+    TakeKeyForAdding();
 
   copyInProgress = true;
   sheet.EnableCancel(true);
@@ -46,6 +55,7 @@ int32_t CFormat::OnWizardNext() {
   TransferContent();
   Controls().stopClip(Control::Animation);
   Controls().closeClip(Control::Animation);
+  AddToBootMenu();
   copyInProgress = false;
 
   sheet.Push(Page::FormatCopy);
@@ -87,26 +97,79 @@ void CFormat::FormatKey() {
   BeginStep(CreationStep::MakingBootable, Text::MakingBootable);
   // A key without its boot loader does not start: it must not be called made.
   // What the installer said is shown with the failure, and only then.
-  if (!key.InstallBootLoader() || !key.InstallUefiBootLoader()) {
+  if (!key.InstallBootLoader()) {
     sheet.MessageWithDetails(Text::CopyInterrupted, Devices::outputLines(key.installerOutput), MessageIcon::Error);
     host.endProcess(-1);
   }
+  if (!key.InstallUefiBootLoader())
+    BootStepFailed();
+}
+
+void CFormat::TakeKeyForAdding() {
+  CWizard97& sheet = Sheet();
+  TargetKey& key = sheet.targetKey;
+  std::string why;
+  if (!key.StillWritable(why))
+    KeyNoLongerWritable(why);
+  // The selection let a folder of the image's name through only where no
+  // entry of the menu leads to it: an earlier add of this image that was
+  // cut short. Its files may be half written; they are written anew.
+  const std::string& directory = sheet.source.multiboot_directory;
+  if (key.HasImageDirectory(directory) && !key.HasBootMenuEntry(directory) && !key.RemoveImageDirectory(directory))
+    BootStepFailed();
 }
 
 void CFormat::PrepareBootMenu() {
   CWizard97& sheet = Sheet();
+  TargetKey& key = sheet.targetKey;
+  if (!sheet.source.multiboot_support)
+    return;
+  if (sheet.taskMode == CreateKey) {
+    if (!key.InstallMultiBootFiles() || !key.InstallUefiMenuFiles())
+      BootStepFailed();
+    return;
+  }
+  // A key made before it had a UEFI path gets one with its new image.
+  if (!key.MendUefiPath())
+    BootStepFailed();
+  if (!key.skippedMenuLines.empty()) {
+    std::vector<std::string> lines;
+    for (const std::string& line : key.skippedMenuLines)
+      lines.push_back(Common::printableText(line.data(), line.size()));
+    sheet.MessageWithDetails(Text::MenuLinesSkipped, lines, MessageIcon::Information);
+  }
+}
+
+void CFormat::AddToBootMenu() {
+  CWizard97& sheet = Sheet();
+  TargetKey& key = sheet.targetKey;
   const SourceMedia& source = sheet.source;
   if (!source.multiboot_support)
     return;
-  if (sheet.taskMode == CreateKey) {
-    sheet.targetKey.InstallMultiBootFiles();
-    sheet.targetKey.InstallUefiMenuFiles();
-  } else {
-    // A key made before it had a UEFI path gets one with its new image.
-    sheet.targetKey.MendUefiPath();
-  }
-  sheet.targetKey.AddBootMenuEntry(source.multiboot_directory, source.title, source.multiboot_config_filename,
-                                   sheet.taskMode, source.timeout_value);
+  // The key is held to the same rule as at the start: a disk that stopped
+  // being a key meanwhile gets no entry.
+  std::string why;
+  if (sheet.taskMode == AddImage && !key.StillWritable(why))
+    KeyNoLongerWritable(why);
+  if (!key.AddBootMenuEntry(source.multiboot_directory, source.title, source.multiboot_config_filename, sheet.taskMode,
+                            source.timeout_value))
+    BootStepFailed();
+}
+
+void CFormat::BootStepFailed() {
+  CWizard97& sheet = Sheet();
+  const std::string& failure = sheet.targetKey.bootStepFailure;
+  sheet.MessageWithDetails(Text::CopyInterrupted,
+                           failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure},
+                           MessageIcon::Error);
+  sheet.Host().endProcess(-1);
+}
+
+void CFormat::KeyNoLongerWritable(const std::string& why) {
+  CWizard97& sheet = Sheet();
+  sheet.MessageTextWithDetails(sheet.Format(Text::KeyNoLongerWritable, sheet.targetKey.Letter()), {why},
+                               MessageIcon::Error);
+  sheet.Host().endProcess(-1);
 }
 
 void CFormat::TransferContent() {

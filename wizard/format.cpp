@@ -27,7 +27,9 @@ std::string LargeKeyQuestion(CWizard97& sheet) {
     return std::string();
   const std::string disk = key.DiskName();
   const std::string named = disk.empty() ? std::string() : sheet.Format(Text::TargetKeyDisk, disk.c_str());
-  return sheet.Format(Text::LargeKeyQuestion, key.Letter(), static_cast<unsigned>(key.SizeMB()), named.c_str());
+  // Adding an image erases nothing, and the question must not say it does.
+  const uint32_t question = sheet.taskMode == AddImage ? Text::LargeKeyAddQuestion : Text::LargeKeyQuestion;
+  return sheet.Format(question, key.Letter(), static_cast<unsigned>(key.SizeMB()), named.c_str());
 }
 
 bool CFormat::LargeKeyConfirmed() {

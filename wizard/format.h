@@ -38,8 +38,19 @@ private:
   // for every other key, which was never in question.
   bool LargeKeyConfirmed();
   void FormatKey();
+  // An image added to a key made for several: the key must still be one we
+  // may write, and what an add cut short left of the same image goes.
+  void TakeKeyForAdding();
   void PrepareBootMenu();
   void TransferContent();
+  // The image's menu entry, once its content is whole on the key.
+  void AddToBootMenu();
+  // A boot step that could not write the key: message 177 with where it
+  // stopped, then the end.
+  [[noreturn]] void BootStepFailed();
+  // The key stopped being one we may write: what the check said, then the
+  // end.
+  [[noreturn]] void KeyNoLongerWritable(const std::string& why);
   void WatchTransfer(TransferDriver& driver, WorkerThread& worker);
   void StopTransfer();
 

@@ -4,9 +4,9 @@
 // they select and load stays selected and loaded either way.
 #include "wizard/find_key.h"
 
+#include "devices/busy_cursor.h"
 #include "platform/system_error.h"
 #include "transfer/medium_paths.h"
-#include "devices/busy_cursor.h"
 #include "wizard/image_content.h"
 #include "wizard/image_refusal.h"
 #include "wizard/wizard97.h"
@@ -122,7 +122,9 @@ bool CFindKey::CheckKey() {
       Stop(Text::NotAMultiImageKey);
       return false;
     }
-    if (key.HasImageDirectory(source.multiboot_directory)) {
+    // A folder that no entry of the menu leads to is what an add cut short
+    // left: the add replaces it.
+    if (key.HasImageDirectory(source.multiboot_directory) && key.HasBootMenuEntry(source.multiboot_directory)) {
       Stop(Text::ImageAlreadyOnKey);
       return false;
     }

@@ -190,6 +190,11 @@ void CWizard97::MessageWithDetails(uint32_t number, const std::vector<std::strin
   host_.showMessageWithDetails(Text(number), details, icon);
 }
 
+void CWizard97::MessageTextWithDetails(const std::string& text, const std::vector<std::string>& details,
+                                       MessageIcon icon) {
+  host_.showMessageWithDetails(text, details, icon);
+}
+
 void CWizard97::KeyHostAdapter::setBusyCursor(bool busy) { sheet_.host_.setBusyCursor(busy); }
 
 void CWizard97::KeyHostAdapter::showSystemMessage(int systemError) { sheet_.host_.showSystemMessage(systemError); }
@@ -209,6 +214,11 @@ void CWizard97::TransferHostAdapter::setBusyCursor(bool busy) { sheet_.host_.set
 
 bool CWizard97::TransferHostAdapter::imageExtracted(SourceMedia& source, const std::string& root) {
   return sheet_.host_.imageExtracted(source, root);
+}
+
+bool CWizard97::TransferHostAdapter::commandsCarriedOut(SourceMedia& source, const std::string& root,
+                                                        const CommandOutput& written) {
+  return sheet_.host_.commandsCarriedOut(source, root, written);
 }
 
 void CWizard97::TransferHostAdapter::endProcessNow(int exitCode) { sheet_.host_.endProcess(exitCode); }

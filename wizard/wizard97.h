@@ -95,6 +95,7 @@ public:
   MessageAnswer MessageText(const std::string& text, MessageIcon icon, MessageButtons buttons = MessageButtons::Ok);
   // An OK box with what is known of the message's cause beneath it.
   void MessageWithDetails(uint32_t number, const std::vector<std::string>& details, MessageIcon icon);
+  void MessageTextWithDetails(const std::string& text, const std::vector<std::string>& details, MessageIcon icon);
 
   WizardHost& Host() const { return host_; }
   const WizardServices& Services() const { return services_; }
@@ -120,6 +121,7 @@ private:
     void showSystemMessage(int systemError) override;
     void setBusyCursor(bool busy) override;
     bool imageExtracted(SourceMedia& source, const std::string& root) override;
+    bool commandsCarriedOut(SourceMedia& source, const std::string& root, const CommandOutput& written) override;
 
   protected:
     void endProcessNow(int exitCode) override;

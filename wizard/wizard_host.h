@@ -20,6 +20,7 @@
 #include "wizard/page_controls.h"
 #include "wizard/ui_language.h"
 
+class CommandOutput;
 class SourceMedia;
 
 enum class MessageIcon { Error, Warning, Information };
@@ -134,6 +135,14 @@ public:
   virtual bool imageExtracted(SourceMedia& source, const std::string& root) {
     (void)source;
     (void)root;
+    return true;
+  }
+  // The file-system commands have run; `written` is what they wrote. Called
+  // on the transfer's thread. False ends the transfer as an interruption.
+  virtual bool commandsCarriedOut(SourceMedia& source, const std::string& root, const CommandOutput& written) {
+    (void)source;
+    (void)root;
+    (void)written;
     return true;
   }
 

@@ -93,6 +93,15 @@ constexpr uint32_t TargetKeyDisk = 182;
 // The question before a key above 32999 MB is written: its letter, size and
 // the disk's vendor and model as TargetKeyDisk gives them, or nothing.
 constexpr uint32_t LargeKeyQuestion = 281;
+// The same question before an image is added to such a disk, which erases
+// nothing.
+constexpr uint32_t LargeKeyAddQuestion = 291;
+// An image was not added because the key stopped being the one chosen, or
+// one the program writes to: the key's letter; the reason follows.
+constexpr uint32_t KeyNoLongerWritable = 290;
+// Lines of a key's menu that the UEFI path given to the key does not
+// follow; the lines follow.
+constexpr uint32_t MenuLinesSkipped = 292;
 // Why the image reader refused a file, in a person's words: the file's
 // size limit, nothing, nothing, the block size, the damaged byte.
 constexpr uint32_t ImageTooSmall = 250;

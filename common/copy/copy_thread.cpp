@@ -1,6 +1,7 @@
 #include "common/copy/copy_thread.h"
 
 #include <memory>
+#include <utility>
 
 #include "common/base/scoped_mutex_lock.h"
 #include "common/copy/copy_request.h"
@@ -31,7 +32,10 @@ public:
   list<string> files(const string& directory) override { return listFiles(directory); }
   uint64_t fileSize(const string& path) override { return Filesystem::fileSize(path); }
   CopyResult copyFile(const string& source, const string& destination) override {
-    return job_.copyFile(source, destination);
+    const CopyResult code = job_.copyFile(source, destination);
+    if (code == Ok && job_.copied_)
+      job_.copied_(source, destination);
+    return code;
   }
   CopyResult planned(uint64_t files, uint64_t bytes, const string&) override {
     job_.progress_.totalFiles = files;
@@ -43,8 +47,8 @@ private:
   CopyThread& job_;
 };
 
-CopyThread::CopyThread(const string& source, const string& destination)
-    : source_(source), destination_(destination), running_(true) {
+CopyThread::CopyThread(const string& source, const string& destination, CopiedFile copied)
+    : source_(source), destination_(destination), running_(true), copied_(std::move(copied)) {
   Lock lock(mutex_);
   result_ = Ok;
   currentFile_ = "";
@@ -120,8 +124,8 @@ CopyResult CopyThread::copyFile(string source, string destination) {
   return code;
 }
 
-CopyResult copy(const string& source, const string& destination) {
-  CopyThread job(source, destination);
+CopyResult copy(const string& source, const string& destination, const CopiedFile& copied) {
+  CopyThread job(source, destination, copied);
   job.run();
   return static_cast<CopyResult>(job.status().result);
 }

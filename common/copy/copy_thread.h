@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "common/base/recursive_process_mutex.h"
 #include "common/base/string.h"
@@ -23,9 +24,13 @@ struct CopyStatus {
   string currentFile;
 };
 
+// Told of each file a job copied whole, with the paths it read and wrote,
+// on the job's thread.
+using CopiedFile = std::function<void(const string& source, const string& destination)>;
+
 class CopyThread : public Synchronization::Threadable {
 public:
-  CopyThread(const string& source, const string& destination);
+  CopyThread(const string& source, const string& destination, CopiedFile copied = nullptr);
   ~CopyThread() override;
 
   // Runs the whole request on the calling thread and returns its CopyResult.
@@ -49,9 +54,10 @@ private:
   std::atomic<uint8_t> result_;
   CopyProgress progress_;
   string currentFile_; // replaced and read under mutex_
+  CopiedFile copied_;
 };
 
 // Constructs the job, runs it here, and returns its result.
-CopyResult copy(const string& source, const string& destination);
+CopyResult copy(const string& source, const string& destination, const CopiedFile& copied = nullptr);
 
 } // namespace Common::Filesystem

@@ -32,6 +32,9 @@ struct File {
   // Set for a file each of whose writes goes out as the whole file written
   // anew (see writeFile): the file's host path.
   std::string rewrittenWhole;
+  // Synced before it is closed: a file that replaced another through
+  // fusefat, whose close alone does not say its clusters reached the key.
+  bool syncOnClose = false;
 };
 
 namespace {
@@ -79,6 +82,25 @@ bool onFuse(int descriptor) {
 #else
   (void)descriptor;
   return false;
+#endif
+}
+
+// fusefat also leaves a file it truncates with its old size and no
+// clusters: a file that is written over is removed first and written as a
+// new one. True when nothing was in the way or it is gone now.
+bool removedBeforeRewrite(const std::string& host, bool& replaced) {
+  replaced = false;
+#ifdef __linux__
+  struct statfs fileSystem;
+  struct stat info;
+  if (lstat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || statfs(host.c_str(), &fileSystem) != 0 ||
+      static_cast<long>(fileSystem.f_type) != fuseMagic)
+    return true;
+  replaced = true;
+  return unlink(host.c_str()) == 0;
+#else
+  (void)host;
+  return true;
 #endif
 }
 
@@ -257,6 +279,9 @@ File* openFile(const char* path, OpenMode mode) {
     flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     break;
   }
+  bool replaced = false;
+  if (mode == OpenMode::Truncate && !removedBeforeRewrite(host, replaced))
+    return nullptr;
   int descriptor = openWithoutBlocking(host.c_str(), flags);
   if (descriptor < 0)
     return nullptr;
@@ -275,6 +300,7 @@ File* openFile(const char* path, OpenMode mode) {
   File* file = new File{descriptor, std::string()};
   if (mode == OpenMode::AppendExisting && onFuse(descriptor))
     file->rewrittenWhole = host;
+  file->syncOnClose = replaced || !file->rewrittenWhole.empty();
   return file;
 }
 
@@ -307,8 +333,7 @@ RangeCopy copyRange(File* source, uint64_t offset, uint64_t length, File* destin
   // The kernel copies page cache to page cache without passing the bytes
   // through this process, where the two file systems allow it.
   struct stat fromInfo, toInfo;
-  const bool known =
-      fstat(source->descriptor, &fromInfo) == 0 && fstat(destination->descriptor, &toInfo) == 0;
+  const bool known = fstat(source->descriptor, &fromInfo) == 0 && fstat(destination->descriptor, &toInfo) == 0;
   RangeCopyRefusals& refusals = rangeCopyRefusals();
   while (length > 0 && !(known && refusals.refused(fromInfo.st_dev, toInfo.st_dev))) {
     size_t step = length < (1u << 30) ? static_cast<size_t>(length) : (1u << 30);
@@ -370,8 +395,18 @@ bool freeSpaceAt(const char* path, uint64_t& freeBytes) {
 }
 
 bool closeFile(File* file) {
+  // A rewrite cut short leaves no descriptor; its failure was told already.
+  if (file->descriptor < 0) {
+    delete file;
+    return false;
+  }
+  // A file system that keeps nothing to sync says so; that is no failure.
+  const bool synced =
+      !file->syncOnClose || retryOnInterrupt(-1, ::fsync, file->descriptor) == 0 || errno == EINVAL || errno == ENOSYS;
   int result = close(file->descriptor);
   delete file;
+  if (!synced)
+    return false;
   // After an interrupted close the descriptor is gone on this system; only
   // a real error means the bytes may not have arrived.
   return result == 0 || errno == EINTR;

@@ -2,14 +2,18 @@
 
 #include "platform/drive_table.h"
 #include "platform/posix/block_device.h"
-#include "platform/posix/retry_on_interrupt.h"
+#include "platform/posix/drive_table_writer.h"
 #include "platform/posix/key_drives.h"
+#include "platform/posix/key_record.h"
+#include "platform/posix/key_write_guard.h"
+#include "platform/posix/retry_on_interrupt.h"
 #include "platform/posix/usb_geometry.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -114,6 +118,22 @@ public:
     traits.removableMedia = listed->removable;
     traits.holdsRunningSystem = false;
     return true;
+  }
+
+  // A letter the program's scan gave a key has its record; one of a drive
+  // table made by hand (a test's, a demonstration's) has none and was never
+  // listed, so there is nothing to compare. A record that is there but
+  // cannot be read is refused.
+  bool stillTheListedKey(char letter, std::string& why) override {
+    std::error_code error;
+    if (!std::filesystem::exists(tableEntry(driveTableLocation(), letter, ":key"), error))
+      return true;
+    KeyRecord key;
+    if (!readKeyRecord(letter, key)) {
+      why = "the key's record in the drive table cannot be read";
+      return false;
+    }
+    return Platform::stillTheListedKey(key, why);
   }
 
   bool read(DeviceHandle device, void* buffer, uint32_t size) override {

@@ -235,6 +235,7 @@ public:
   bool writeFile(const std::string& path, const std::string& bytes) override {
     return system().writeFile(map(path), bytes);
   }
+  bool removeTree(const std::string& path) override { return system().removeTree(map(path)); }
 
 private:
   static ::Devices::KeyFiles& system() { return ::Devices::systemKeyFiles(); }

@@ -156,6 +156,63 @@ TEST_F(UefiPath, OnlyTheRootMenusOwnEntryLinesAreFollowed) {
   EXPECT_EQ(led, (std::vector<std::string>{"img1/one.cfg", "img4/four.cfg"}));
 }
 
+// The menu is read back from a key anyone may have written to. A line shaped
+// as an entry whose names would lead elsewhere (a backslash is a separator
+// on the key, a NUL ends a name, a name longer than FAT holds) is neither
+// followed nor silently dropped: it is kept for the person to be told, and
+// nothing outside EFI\BOOT changes. CR alone ends a line too.
+TEST_F(UefiPath, MenuLinesThatWouldLeadElsewhereAreNamedNotFollowed) {
+  dir.write("key/ldlinux.sys", "loader");
+  dir.write("key/mainmenu.cfg", "main menu");
+  dir.write("key/img1/one.cfg", "MENU TITLE one\n");
+  const std::vector<std::string> hostile = {
+      "APPEND x/..\\..\\..\\ldlinux.sys mainmenu.cfg",
+      "APPEND img2/..\\img1\\one.cfg mainmenu.cfg",
+      "APPEND ../mainmenu.cfg mainmenu.cfg",
+      std::string("APPEND img\0x/one.cfg mainmenu.cfg", 33),
+      "APPEND " + std::string(300, 'd') + "/one.cfg mainmenu.cfg",
+      "APPEND two words/one.cfg mainmenu.cfg",
+  };
+  std::string menu = "UI vesamenu.c32\rAPPEND img1/one.cfg mainmenu.cfg\r";
+  for (const std::string& line : hostile)
+    menu += line + "\r";
+  menu += "APPEND img3/three.cfg mainmenu.cfg\r";
+  dir.write("key/syslinux.cfg", menu);
+  const std::map<std::string, std::string> before = tree();
+
+  ASSERT_TRUE(key.MendUefiPath());
+  EXPECT_EQ(key.skippedMenuLines, hostile);
+  std::map<std::string, std::string> after = tree();
+  for (const auto& [path, bytes] : before)
+    EXPECT_EQ(after[path], bytes) << path;
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::directory_iterator(root() / "EFI/BOOT"))
+    if (entry.is_directory())
+      entries.push_back(entry.path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"img1", "img3"}));
+  EXPECT_EQ(TestSupport::readWholeFile(root() / "EFI/BOOT/img3/three.cfg"), "INCLUDE /img3/three.cfg\n");
+  // Nothing was made outside the key's EFI folder and the files it had.
+  for (const auto& entry : fs::recursive_directory_iterator(root()))
+    if (entry.is_regular_file()) {
+      const std::string path = fs::relative(entry.path(), root()).generic_string();
+      EXPECT_TRUE(before.count(path) || path.rfind("EFI/BOOT/", 0) == 0) << path;
+    }
+}
+
+// A write of the path that fails says where: the run that called it names
+// the place beneath its message.
+TEST_F(UefiPath, AWriteThatFailsNamesItsPlace) {
+  makeKeyWithoutUefiPath();
+  dir.write("key/EFI/BOOT/img2", "a file where the entry's folder goes");
+  EXPECT_FALSE(key.MendUefiPath());
+  EXPECT_EQ(key.bootStepFailure.rfind("K:\\EFI\\BOOT\\img2: ", 0), 0u) << key.bootStepFailure;
+  fs::remove_all(root() / "syslinux.cfg");
+  fs::create_directory(root() / "syslinux.cfg");
+  EXPECT_FALSE(key.AddBootMenuEntry("img3", "Third", "three.cfg", AddImage, "50"));
+  EXPECT_EQ(key.bootStepFailure.rfind("K:\\syslinux.cfg", 0), 0u) << key.bootStepFailure;
+}
+
 TEST_F(UefiPath, AKeyWithAnotherUefiLoaderOrNoMenuIsNotMended) {
   // The image's own loader stays the key's.
   dir.write("key/syslinux.cfg", "APPEND img1/one.cfg mainmenu.cfg\n");

@@ -1,13 +1,19 @@
 // The commands carried out on a real directory reached by a drive letter.
 #include "transfer/filesystem_commands.h"
 
+#include "common/iso/iso_image.h"
 #include "common/xml/parse_xml.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/iso_builder.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_drive.h"
+#include "transfer/key_verification.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -64,4 +70,47 @@ TEST(FilesystemCommands, ACopyIntoItselfIsSkipped) {
   EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/isolinux/isolinux.cfg")), "menu");
   EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/readme.txt")), "readme");
   EXPECT_EQ(TestSupport::readWholeFile(key.host("/img/syslinux/isolinux.cfg")), "menu");
+}
+
+// What the commands wrote is known file by file, with the image's file each
+// holds, so a check of the key after them reads exactly those back: a copy
+// over a file the image already held, a copy of a file an earlier command
+// wrote, a folder copied and then partly moved and deleted.
+TEST(FilesystemCommands, WhatTheyWroteIsReadBackAgainstTheImage) {
+  TestSupport::TempDir dir;
+  TestSupport::IsoBuilder iso;
+  iso.file(TestSupport::IsoBuilder::Root, "menu.cfg", std::string(9000, 'm'));
+  iso.file(TestSupport::IsoBuilder::Root, "short.cfg", "short menu\n");
+  const auto boot = iso.directory(TestSupport::IsoBuilder::Root, "boot");
+  iso.file(boot, "kernel", "kernel bytes");
+  iso.file(boot, "initrd", "initrd bytes");
+  const std::filesystem::path imagePath = dir.path() / "image.iso";
+  iso.save(imagePath);
+  Common::IsoImage image(Common::string(imagePath.string().c_str()));
+  ASSERT_TRUE(image.valid()) << image.failure();
+
+  TestSupport::TestDrive key;
+  const std::string root = key.path("/img/");
+  ASSERT_EQ(image.extract("/", root.c_str()), Common::Filesystem::Ok);
+  const auto tree = commandTree("<copy source=\"short.cfg\" destination=\"menu.cfg\"/>"
+                                "<copy source=\"menu.cfg\" destination=\"again.cfg\"/>"
+                                "<copy source=\"boot\" destination=\"BOOT2\"/>"
+                                "<move source=\"BOOT2\\kernel\" destination=\"vmlinuz\"/>"
+                                "<delete target=\"BOOT2\"/>");
+  CommandOutput written(root);
+  FilesystemCommands::carryOut(*tree, root, &written);
+
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const CommandOutput::File& file : written.files())
+    files.emplace_back(file.keyPath, file.imagePath);
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{
+                       {"again.cfg", "short.cfg"}, {"menu.cfg", "short.cfg"}, {"vmlinuz", "boot/kernel"}}));
+  EXPECT_TRUE(verifyCommandOutput(image, root, written.files(), nullptr).same);
+
+  // A file the key's file system lost after its copy is found.
+  key.write("/img/again.cfg", "short");
+  const VerificationOutcome outcome = verifyCommandOutput(image, root, written.files(), nullptr);
+  EXPECT_FALSE(outcome.same);
+  EXPECT_EQ(outcome.difference, VerificationOutcome::Difference::KeyFileShorter);
+  EXPECT_EQ(outcome.differingFile, root + "again.cfg");
 }

@@ -94,11 +94,23 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
       {"add an image the key already has, room or not", AddImage, 7680,
        [](Machine& m) {
          m.key.write("/nwmboot.cfg", "marker");
+         m.key.write("/syslinux.cfg",
+                     "\nLABEL imgS\nMENU LABEL S\nKERNEL vesamenu.c32\nAPPEND imgS/s.cfg mainmenu.cfg\n");
          m.key.write("/imgS/old.txt", "an earlier copy");
          m.keyFiles.freeBytes = uint64_t(5000) << 20;
          image("wizard_select.iso")(m);
        },
        text("The CD/DVD image that you are trying to transfer already exists on the USB key.")},
+      {"add an image whose folder no menu entry leads to: what an add cut short left", AddImage, 7680,
+       [](Machine& m) {
+         m.key.write("/nwmboot.cfg", "marker");
+         m.key.write("/syslinux.cfg",
+                     "\nLABEL imgT\nMENU LABEL T\nKERNEL vesamenu.c32\nAPPEND imgT/t.cfg mainmenu.cfg\n");
+         m.key.write("/imgS/old.txt", "half an earlier copy");
+         m.keyFiles.freeBytes = uint64_t(5000) << 20;
+         image("wizard_select.iso")(m);
+       },
+       passes()},
       {"add to a key whose free space is below the image's real size", AddImage, 7680,
        [](Machine& m) {
          m.key.write("/nwmboot.cfg", "marker");
@@ -165,8 +177,7 @@ TEST(MediaSelection, ARefusedImageSaysWhyBeneathItsMessage) {
     std::string why;
   } cases[] = {
       {small, UiLanguage::English, "The file is 2097152 bytes or smaller, too small to be a CD/DVD image."},
-      {small, UiLanguage::Japanese,
-       "ファイルのサイズが2097152 バイト以下のため、CD/DVDイメージとしては小さすぎます。"},
+      {small, UiLanguage::Japanese, "ファイルのサイズが2097152 バイト以下のため、CD/DVDイメージとしては小さすぎます。"},
       {text, UiLanguage::English, "The file holds no ISO 9660 file system."},
   };
   for (const auto& c : cases) {

@@ -50,6 +50,9 @@ TEST(StringTable, EveryMessageInBothLanguages) {
     used.insert(number);
   // The question before a key above 32999 MB, and the command line's hint.
   used.insert({281, 282});
+  // A key that stopped being one, the large-key question of an add, the menu
+  // lines a UEFI path does not follow, and a key never started.
+  used.insert({290, 291, 292, 293});
   std::set<uint32_t> present;
   uint32_t previous = 0;
   for (const StringTableEntry& entry : StringTable::entries()) {

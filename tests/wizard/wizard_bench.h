@@ -14,6 +14,8 @@
 #include "tests/support/test_drive.h"
 #include "wizard/wizard97.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -46,9 +48,8 @@ public:
   }
   bool createDirectory(const std::string& path) override { return system().createDirectory(path); }
   bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(path, bytes); }
-  bool writeFile(const std::string& path, const std::string& bytes) override {
-    return system().writeFile(path, bytes);
-  }
+  bool writeFile(const std::string& path, const std::string& bytes) override { return system().writeFile(path, bytes); }
+  bool removeTree(const std::string& path) override { return system().removeTree(path); }
 
 private:
   static Devices::KeyFiles& system() { return Devices::systemKeyFiles(); }
@@ -100,7 +101,8 @@ public:
 
   // One more USB disk with its first partition at `letter`; by default
   // removable media holding nothing of the system, as a key from the shop.
-  void addKey(char letter, uint32_t sizeMB, std::optional<Platform::KeyDiskTraits> traits = Platform::KeyDiskTraits{true, false}) {
+  void addKey(char letter, uint32_t sizeMB,
+              std::optional<Platform::KeyDiskTraits> traits = Platform::KeyDiskTraits{true, false}) {
     const int disk = disks++;
     system.diskList.values["Count"] = KeyFakes::DiskList::count(static_cast<uint32_t>(disks));
     system.diskList.values[std::to_string(disk)] = usbDisk();
@@ -123,8 +125,8 @@ public:
 
   WizardServices services() {
     Devices::KeyPlatform faked = system.platform(keyFiles);
-    Devices::KeyPlatform keys{faked.diskList, faked.names,  faked.devices, faked.format, programs ? *programs : faked.programs,
-                              faked.files};
+    Devices::KeyPlatform keys{
+        faked.diskList, faked.names, faked.devices, faked.format, programs ? *programs : faked.programs, faked.files};
     return WizardServices{keys, *scripts, volumes, [] { return "en"; }, licenceLanguage};
   }
 
@@ -193,5 +195,15 @@ public:
   std::unique_ptr<TestSupport::MemoryWizardHost> hostObject = std::make_unique<TestSupport::MemoryWizardHost>();
   std::unique_ptr<CWizard97> sheet;
 };
+
+// From the select-media page through the format/copy page's Next, with an
+// image of the fixtures.
+inline void makeFromImage(Machine& m, TaskMode task, const char* fixture) {
+  m.toSelectMedia(task);
+  m.chooseImage(fixture);
+  m.host().next();
+  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
+  m.host().next();
+}
 
 } // namespace WizardBench

@@ -23,21 +23,13 @@ namespace fs = std::filesystem;
 namespace {
 
 using WizardBench::Machine;
+using WizardBench::makeFromImage;
 
 using WizardBench::alphaDefault;
 using WizardBench::alphaEntry;
 using WizardBench::betaEntry;
 
 fs::path expectedTree(const char* name) { return fs::path(TestSupport::fixturePath(name)); }
-
-// From the select-media page to the complete page with an image.
-void makeFromImage(Machine& m, TaskMode task, const char* fixture) {
-  m.toSelectMedia(task);
-  m.chooseImage(fixture);
-  m.host().next();
-  ASSERT_EQ(m.sheet->CurrentPage(), Page::FormatCopy) << ::testing::PrintToString(m.host().messageTexts());
-  m.host().next();
-}
 
 // The reported byte counts never go back and end at the total.
 void expectProgressRisesToTheTotal(const std::vector<TransferProgress>& reports) {

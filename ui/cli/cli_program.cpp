@@ -35,11 +35,13 @@ int makeKeys(CliSession& session, const WizardServices& services) {
   bool allMade = true;
   while (!session.keysLeft.empty()) {
     const char letter = session.keysLeft.front();
-    bool made = false;
-    if (Platform::interruptsCaught() == interruptsBefore && !session.endAsked())
-      made = makeKey(session, services, letter);
+    const bool started = Platform::interruptsCaught() == interruptsBefore && !session.endAsked();
+    const bool made = started && makeKey(session, services, letter);
     session.progress.settle();
-    session.console.out(session.text(made ? CliText::KeyMade : CliText::KeyNotMade, letter));
+    session.console.out(session.text(made      ? CliText::KeyMade
+                                     : started ? CliText::KeyNotMade
+                                               : CliText::KeyNotStarted,
+                                     letter));
     session.keysLeft.erase(session.keysLeft.begin());
     allMade = allMade && made;
   }

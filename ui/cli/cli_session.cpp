@@ -29,8 +29,10 @@ std::string CliSession::text(CliText which, ...) const {
 
 void CliSession::endProcess(int exitCode) {
   progress.stop();
-  for (char letter : keysLeft)
-    console.out(text(CliText::KeyNotMade, letter));
+  // The key of the run that ends has had its message; the keys after it
+  // were never started, and say so.
+  for (size_t i = 0; i < keysLeft.size(); ++i)
+    console.out(text(i == 0 ? CliText::KeyNotMade : CliText::KeyNotStarted, keysLeft[i]));
   keysLeft.clear();
   // The wizard's end after a large key was refused is the refusal's.
   end_(largeKeyRefused ? UsageError : exitCode);

@@ -52,6 +52,8 @@ enum class CliText : uint32_t {
   VersionLine, // the version
   // A key above 32999 MB without --large-key: the key's letter.
   LargeKeyNeedsOption = 282,
+  // A key of the run that was never started: its letter.
+  KeyNotStarted = 293,
 };
 
 // A printf format where the text carries values; each text says which.

@@ -183,8 +183,8 @@ bool CliWizardHost::imageExtracted(SourceMedia& source, const std::string& root)
   const VerificationOutcome outcome =
       verifyExtraction(image, root, [this](uint64_t done, uint64_t total) { session_.progress.bytes(done, total); });
   if (!outcome.same) {
-    session_.progress.line(session_.text(CliText::Differs, outcome.differingFile.c_str(),
-                                         differenceText(session_, outcome).c_str()));
+    session_.progress.line(
+        session_.text(CliText::Differs, outcome.differingFile.c_str(), differenceText(session_, outcome).c_str()));
     return false;
   }
   const double seconds = ProgressReport::steadySeconds() - started;
@@ -192,6 +192,22 @@ bool CliWizardHost::imageExtracted(SourceMedia& source, const std::string& root)
   session_.progress.line(session_.text(CliText::Verified, static_cast<unsigned long long>(outcome.files), megabytes,
                                        seconds, seconds > 0 ? megabytes / seconds : 0.0));
   return true;
+}
+
+// The files the commands wrote are read back too: a write over a file the
+// image already held is where a key's file system can fail unseen.
+bool CliWizardHost::commandsCarriedOut(SourceMedia& source, const std::string& root, const CommandOutput& written) {
+  const std::vector<CommandOutput::File> files = written.files();
+  if (!session_.options.verify || files.empty())
+    return true;
+  Common::IsoImage image(source.image);
+  // A few files at most: no progress of their own.
+  const VerificationOutcome outcome = verifyCommandOutput(image, root, files, nullptr);
+  if (outcome.same)
+    return true;
+  session_.progress.line(
+      session_.text(CliText::Differs, outcome.differingFile.c_str(), differenceText(session_, outcome).c_str()));
+  return false;
 }
 
 void CliWizardHost::endProcessNow(int exitCode) { session_.endProcess(exitCode); }

@@ -54,6 +54,7 @@ public:
   void creationStepBegan(CreationStep step) override;
   void transferProgress(const TransferProgress& progress) override;
   bool imageExtracted(SourceMedia& source, const std::string& root) override;
+  bool commandsCarriedOut(SourceMedia& source, const std::string& root, const CommandOutput& written) override;
 
 protected:
   void endProcessNow(int exitCode) override;

@@ -1,8 +1,8 @@
 // The command line making keys on the wizard tests' machine: a key that is
 // a real directory, the format and the boot-loader installer stood in for.
 // Each run goes through the wizard's pages exactly as a person would.
-#include "tests/support/iso_builder.h"
 #include "platform/program_runner.h"
+#include "tests/support/iso_builder.h"
 #include "tests/ui/cli/cli_bench.h"
 #include "ui/cli/cli_texts.h"
 #include "wizard/string_table.h"
@@ -275,6 +275,30 @@ TEST(CliEndToEnd, TwoKeysTheSecondTooSmall) {
   EXPECT_EQ(m.system.format.calls[0], std::make_pair(first + "\\", std::string("GAMMA")));
   const std::string tooSmall = formatText(message(109).c_str(), smallLetter, 500, 1000, "1000 MB");
   EXPECT_NE(console.errors().find(tooSmall + "\n"), std::string::npos) << console.errors();
+}
+
+// A key whose run ends the program (its format failed) is not made, and
+// says why above its line; the keys after it were never started, and their
+// lines say so rather than a bare "not made".
+TEST(CliEndToEnd, KeysAfterOneThatEndedTheRunSayTheyWereNotStarted) {
+  TestSupport::TempDir images;
+  const std::string image = makeGammaImage(images, 1, 4096);
+  Machine m;
+  TestSupport::TestDrive other(m.key, 'F');
+  m.addKey(other, 1000);
+  m.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
+  const std::string first = CliBench::keyArgument(m);
+  const std::string second = std::string(1, other.letter()) + ":";
+
+  RecordingConsole console;
+  EXPECT_EQ(CliBench::run(m, console,
+                          {"create", "--source", image, "--key", first, "--key", second, "--accept-licence", "--yes"}),
+            -1);
+  EXPECT_EQ(console.output(),
+            first + " not made\n" + second + " not made: the run ended before this key was started\n");
+  EXPECT_NE(console.errors().find("An error occurred while trying to format the USB key."), std::string::npos)
+      << console.errors();
+  EXPECT_EQ(m.system.format.calls.size(), 1u);
 }
 
 } // namespace

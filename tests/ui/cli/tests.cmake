@@ -27,3 +27,13 @@ if(TARGET ui_cli_tests AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
                        PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "TARNWICK_FIXTURES=${TARNWICK_FIXTURES_DIR}"
                                   FIXTURES_REQUIRED made_fixtures)
 endif()
+
+# A stand-in of ours loaded into the program that kills it at the step a
+# test names, for the tests of runs cut short on loop-device keys.
+if(TARGET ui_cli_tests AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  add_library(kill_point_stand_in SHARED ${CMAKE_CURRENT_LIST_DIR}/../../stand_ins/kill_point/kill_point.cpp)
+  target_link_libraries(kill_point_stand_in PRIVATE ${CMAKE_DL_LIBS})
+  set_target_properties(kill_point_stand_in PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/stand_ins)
+  add_dependencies(ui_cli_tests kill_point_stand_in)
+  target_compile_definitions(ui_cli_tests PRIVATE TARNWICK_KILL_POINT="$<TARGET_FILE:kill_point_stand_in>")
+endif()
