@@ -136,7 +136,7 @@ void enterKey(const std::string& table, const std::string& mounts, char letter, 
   if (!wholeMountOf(partition.device, directory)) {
     directory = key.mountPoint;
     std::error_code error;
-    if (!mayMount(disk, partition) || !mountFat(key.partitionNode, key.mountPoint))
+    if (!mayMount(disk, partition) || !mountFatInRunDirectory(key.partitionNode, key.mountPoint))
       fs::remove(key.mountPoint, error);
   }
   writeTableLink(tableEntry(table, letter, ":"), directory);

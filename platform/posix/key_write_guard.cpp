@@ -4,6 +4,7 @@
 #include "platform/key_policy.h"
 #include "platform/posix/drive_table_writer.h"
 #include "platform/posix/mounts.h"
+#include "platform/posix/run_directory.h"
 #include "platform/posix/usb_geometry.h"
 
 #include <filesystem>
@@ -73,7 +74,7 @@ bool takeKeyForWriting(char letter, KeyRecord& key, std::string& why) {
 
 bool mountKey(char letter, const KeyRecord& key) {
   std::string table = driveTableLocation();
-  bool mounted = mountFat(key.partitionNode, key.mountPoint);
+  bool mounted = mountFatInRunDirectory(key.partitionNode, key.mountPoint);
   if (!mounted) {
     std::error_code error;
     fs::remove(key.mountPoint, error);

@@ -157,6 +157,22 @@ bool waitForWritersToGo(const DeviceNumber& device) {
   return true;
 }
 
+// The mount that shows at `point`: the last one made there.
+const Mount* topMountAt(const std::vector<Mount>& mounts, const std::string& point) {
+  for (auto mount = mounts.rbegin(); mount != mounts.rend(); ++mount)
+    if (mount->mountPoint == point)
+      return &*mount;
+  return nullptr;
+}
+
+// A mount mountFat makes: the kernel's vfat, or fusefat, which names the
+// device as its source.
+bool isFatMountOf(const Mount& mount, const std::string& node) {
+  bool fatOrFuse =
+      mount.type == "vfat" || mount.type == "fuse" || mount.type == "fuseblk" || startsWith(mount.type, "fuse.");
+  return fatOrFuse && mount.source == node;
+}
+
 bool mountedAt(const std::string& point) {
   for (const Mount& mount : readMounts())
     if (mount.mountPoint == point)
@@ -282,6 +298,27 @@ bool unmountPoint(const std::string& point) {
   while (mountedAt(point))
     if (umount2(point.c_str(), 0) != 0)
       return false;
+  for (const DeviceNumber& number : numbers)
+    waitForWritersToGo(number);
+  return true;
+}
+
+bool unmountFatOf(const std::string& node, const std::string& point) {
+  // Our mount may hide an earlier one of ours at the same place; a few
+  // rounds reach the bottom.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Mount> mounts = readMounts();
+    const Mount* top = topMountAt(mounts, point);
+    if (!top)
+      break;
+    if (!isFatMountOf(*top, node) || umount2(point.c_str(), UMOUNT_NOFOLLOW) != 0)
+      return false;
+  }
+  if (mountedAt(point))
+    return false;
+  std::vector<DeviceNumber> numbers;
+  std::vector<std::string> names;
+  resolveDevicePath(node, numbers, names);
   for (const DeviceNumber& number : numbers)
     waitForWritersToGo(number);
   return true;

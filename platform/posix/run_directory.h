@@ -1,10 +1,11 @@
 #pragma once
 // The run directory: a directory only this user may enter, holding this
-// process's drive table (drives/) and its mounts of the keys (mnt/). It
-// carries a marker file that says it is ours and which process made it; the
-// process holds a lock on the marker for as long as it lives, so a run that
-// was killed leaves a marker nobody holds. Such leftovers, and nothing else,
-// are cleaned up when the next run makes its own directory.
+// process's drive table (drives/), its mounts of the keys (mnt/) and a
+// record of each of those mounts (mounted/). It carries a marker file that
+// says it is ours and which process made it; the process holds a lock on
+// the marker for as long as it lives, so a run that was killed leaves a
+// marker nobody holds. Such leftovers, and nothing else, are cleaned up when
+// the next run makes its own directory.
 
 #include <string>
 
@@ -23,9 +24,18 @@ RunDirectory makeRunDirectory();
 // Unmounts our mounts in the run directory, removes it and lets its lock go.
 void removeRunDirectory(RunDirectory& run);
 
-// Every run directory in `base` with our marker and no live owner: its
-// mounts are unmounted and it is removed. A directory whose owner still
-// lives, or that carries no marker of ours, is never touched.
+// Every run directory in `base` with our marker and no live owner: the
+// mounts it recorded are unmounted and it is removed. A directory whose
+// owner still lives, that carries no marker of ours, or that this user did
+// not make as a run directory is never touched. Nothing is followed through
+// a link, and nothing on another mount is removed or unmounted: a directory
+// holding such a mount stays, with its marker.
 void removeDeadRunDirectories(const std::string& base);
+
+// Mounts the FAT volume on `node` at `point`, a folder of a run directory's
+// mnt/, once the mount is recorded there: a record with no mount is
+// harmless, a mount with no record would outlive a killed run. False when
+// it is not mounted; its record then goes.
+bool mountFatInRunDirectory(const std::string& node, const std::string& point);
 
 } // namespace Platform
