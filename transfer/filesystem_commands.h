@@ -15,4 +15,9 @@ namespace FilesystemCommands {
 // any other element ("execute" among them) is recognised by doing nothing.
 void carryOut(const Common::XmlNode& tree, const std::string& imageRoot);
 
+// Whether a delete command that carryOut carries out removes `path` (below
+// the image's place, as the image names it), read before anything is
+// written.
+bool deletes(const Common::XmlNode& tree, const std::string& path);
+
 } // namespace FilesystemCommands

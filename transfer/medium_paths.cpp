@@ -5,6 +5,7 @@
 
 #include "common/copy/wildcard_pattern.h"
 #include "platform/ascii.h"
+#include "platform/reserved_device_name.h"
 
 namespace MediumPaths {
 
@@ -94,17 +95,23 @@ bool staysInside(const std::string& relativePath) {
   return true;
 }
 
-bool isPlainDirectoryName(const std::string& name) {
-  if (name.empty())
-    return true;
-  if (dotsOnly(name) > 0)
+bool covers(const std::string& target, const std::string& path) {
+  const std::vector<std::string> tree = components(target);
+  const std::vector<std::string> inside = components(path);
+  return inside.size() >= tree.size() && std::equal(tree.begin(), tree.end(), inside.begin());
+}
+
+bool isKeyName(const std::string& name) {
+  if (name.empty() || name.back() == '.' || name.back() == ' ')
     return false;
   for (char c : name) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || std::string("\\/:*?\"<>|").find(c) != std::string::npos)
       return false;
   }
-  return true;
+  return !Platform::isReservedDeviceName(name.data(), name.size());
 }
+
+bool isPlainDirectoryName(const std::string& name) { return name.empty() || isKeyName(name); }
 
 } // namespace MediumPaths
