@@ -6,15 +6,27 @@
 
 namespace FilesystemCommands {
 
+namespace {
+
+std::string text(const Common::string& path) { return std::string(path.c_str(), path.length()); }
+
+// A path may only name something of this image: joined to the key's path
+// as written, "../img2" or "C:\" would reach another image or the system.
+bool staysInside(const Common::string& path) { return MediumPaths::staysInside(text(path)); }
+
+// A delete that is carried out: it has its target, and the target stays
+// inside the image's place.
+bool isDelete(const Common::XmlNode& command) {
+  return command.getName() == "delete" && command.hasAttribute("target") && staysInside(command.getAttribute("target"));
+}
+
+} // namespace
+
 void carryOut(const Common::XmlNode& tree, const std::string& imageRoot, CommandOutput* output) {
   using Common::string;
   if (!tree.hasChild("filesystem_commands"))
     return;
   const string root(imageRoot.c_str());
-  // A path may only name something of this image: joined to the key's path
-  // as written, "../img2" or "C:\" would reach another image or the system.
-  auto text = [](const string& path) { return std::string(path.c_str(), path.length()); };
-  auto inside = [&](const string& path) { return MediumPaths::staysInside(text(path)); };
   Common::Filesystem::CopiedFile copied;
   if (output)
     copied = [&](const string& source, const string& destination) { output->copied(text(source), text(destination)); };
@@ -28,7 +40,7 @@ void carryOut(const Common::XmlNode& tree, const std::string& imageRoot, Command
     if ((name == "copy" || name == "move") && command->hasAttribute("source") && command->hasAttribute("destination")) {
       const string from = command->getAttribute("source");
       const string to = command->getAttribute("destination");
-      if (!inside(from) || !inside(to))
+      if (!staysInside(from) || !staysInside(to))
         continue;
       // Copied into itself, a folder would grow until the key is full and a
       // file would be emptied before it is read.
@@ -37,12 +49,22 @@ void carryOut(const Common::XmlNode& tree, const std::string& imageRoot, Command
       Common::Filesystem::copy(root + from, root + to, copied);
       if (name == "move")
         removeTree(root + from);
-    } else if (name == "delete" && command->hasAttribute("target")) {
-      const string target = command->getAttribute("target");
-      if (inside(target))
-        removeTree(root + target);
+    } else if (isDelete(*command)) {
+      removeTree(root + command->getAttribute("target"));
     }
   }
+}
+
+bool deletes(const Common::XmlNode& tree, const std::string& path) {
+  if (!tree.hasChild("filesystem_commands"))
+    return false;
+  for (const auto& command : tree.getChild("filesystem_commands")->getChildren()) {
+    if (!isDelete(*command))
+      continue;
+    if (MediumPaths::covers(text(command->getAttribute("target")), path))
+      return true;
+  }
+  return false;
 }
 
 } // namespace FilesystemCommands

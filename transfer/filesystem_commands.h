@@ -17,4 +17,9 @@ namespace FilesystemCommands {
 // Where `output` is given, it learns each file the commands wrote and removed.
 void carryOut(const Common::XmlNode& tree, const std::string& imageRoot, CommandOutput* output = nullptr);
 
+// Whether a delete command that carryOut carries out removes `path` (below
+// the image's place, as the image names it), read before anything is
+// written.
+bool deletes(const Common::XmlNode& tree, const std::string& path);
+
 } // namespace FilesystemCommands

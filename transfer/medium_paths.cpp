@@ -95,6 +95,12 @@ bool staysInside(const std::string& relativePath) {
   return true;
 }
 
+bool covers(const std::string& target, const std::string& path) {
+  const std::vector<std::string> tree = components(target);
+  const std::vector<std::string> inside = components(path);
+  return inside.size() >= tree.size() && std::equal(tree.begin(), tree.end(), inside.begin());
+}
+
 bool isPlainDirectoryName(const std::string& name) { return name.empty() || Common::Filesystem::isPlainKeyName(name); }
 
 } // namespace MediumPaths

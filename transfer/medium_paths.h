@@ -22,9 +22,15 @@ bool staysInside(const std::string& relativePath);
 // separator, "." dropped, letter case and trailing dots and blanks ignored.
 bool copiesIntoItself(const std::string& source, const std::string& destination);
 
-// A name a directory in the key's root can have: one component, no
-// separator, no drive colon, not "." or "..", and no character a FAT name
-// cannot hold. The empty name (no directory of its own) passes.
+// Whether the tree a delete of `target` removes holds `path` (both below the
+// image's place): the target names the path itself or a folder above it.
+// Names compare as copiesIntoItself compares them; a "*" is a plain
+// character, since a delete takes no wildcard.
+bool covers(const std::string& target, const std::string& path);
+
+// A name a directory in the key's root can have: one component that is a
+// key name (common/copy/key_names.h). The empty name (no directory of its
+// own) passes.
 bool isPlainDirectoryName(const std::string& name);
 
 } // namespace MediumPaths

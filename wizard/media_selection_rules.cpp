@@ -4,10 +4,13 @@
 // they select and load stays selected and loaded either way.
 #include "wizard/find_key.h"
 
+#include "common/base/printable_text.h"
 #include "devices/busy_cursor.h"
 #include "platform/system_error.h"
+#include "transfer/filesystem_commands.h"
 #include "transfer/medium_paths.h"
 #include "wizard/image_content.h"
+#include "wizard/image_names.h"
 #include "wizard/image_refusal.h"
 #include "wizard/wizard97.h"
 
@@ -97,6 +100,29 @@ bool CFindKey::CheckImageContent() {
   const ImageContent content = ImageContent::Measure(source.image);
   if (!content.tooLargeFile.empty()) {
     sheet.MessageText(sheet.Format(Text::FileTooLargeForKey, content.tooLargeFile.c_str()), MessageIcon::Error);
+    return false;
+  }
+  // A name the key cannot take would fail the copy half way, after the
+  // format, or be written where Windows cannot open it. A control character
+  // in a name is shown, not sent to a terminal.
+  const ImageNames names = ImageNames::Check(source.image);
+  if (!names.unfitName.empty()) {
+    sheet.MessageText(sheet.Format(Text::NameNotForKey,
+                                   Common::printableText(names.unfitName.c_str(), names.unfitName.size()).c_str()),
+                      MessageIcon::Error);
+    return false;
+  }
+  // Of two such entries the extraction writes one, and the other is lost. A
+  // delete of either path deletes the one name the key has for both, so
+  // after the commands neither is there, as the definition asks.
+  const auto commands = source.LoadCommandFile(SourceMedia::DefinitionFile);
+  for (const ImageNames::Clash& clash : names.clashes) {
+    if (FilesystemCommands::deletes(*commands, clash.first.substr(1)) ||
+        FilesystemCommands::deletes(*commands, clash.second.substr(1)))
+      continue;
+    const std::string first = Common::printableText(clash.first.c_str(), clash.first.size());
+    const std::string second = Common::printableText(clash.second.c_str(), clash.second.size());
+    sheet.MessageText(sheet.Format(Text::NamesDifferOnlyInCase, first.c_str(), second.c_str()), MessageIcon::Error);
     return false;
   }
   return true;

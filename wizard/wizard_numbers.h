@@ -90,6 +90,11 @@ constexpr uint32_t FileTooLargeForKey = 179;
 constexpr uint32_t TargetKeyLine = 180;
 constexpr uint32_t TargetKeyLabel = 181;
 constexpr uint32_t TargetKeyDisk = 182;
+// An image whose names the key cannot take: two image paths that differ
+// only in case; one path whose name a FAT key cannot hold or Windows cannot
+// open.
+constexpr uint32_t NamesDifferOnlyInCase = 183;
+constexpr uint32_t NameNotForKey = 184;
 // The question before a key above 32999 MB is written: its letter, size and
 // the disk's vendor and model as TargetKeyDisk gives them, or nothing.
 constexpr uint32_t LargeKeyQuestion = 281;

@@ -1,16 +1,17 @@
 #pragma once
-// The names a folder on the key's FAT volume can hold as they are: what a
-// path taken from outside (a medium, a menu read back from a key) must be
-// before it is joined to a folder of the key as one entry.
+// The names a folder on the key's FAT volume can hold as they are and
+// Windows can open: what a name taken from outside (an image's tree, a
+// medium's definition, a menu read back from a key) must be before it is
+// written to the key as one entry of a folder.
 
 #include <string>
 
 namespace Common::Filesystem {
 
-// One component that stays where it is written: not empty, not made of dots
-// and blanks only (Windows drops trailing dots and blanks, so ". " is "."
-// and "..." climbs as ".." does), and no separator, drive colon, wildcard or
-// other character a FAT name cannot hold, control characters among them.
+// Not empty, no character a FAT name cannot hold (separators, the drive
+// colon, * ? " < > | and the control characters), not a device's name
+// ("CON", "aux.txt"), and no dot or blank at its end, which Windows drops,
+// so that "." and ".." (and "...", which climbs as ".." does) are out too.
 bool isPlainKeyName(const std::string& name);
 
 } // namespace Common::Filesystem

@@ -62,16 +62,41 @@ TEST(MediumPaths, CopiesIntoThemselves) {
         << c.source << " -> " << c.destination;
 }
 
+// Also no name a FAT key holds but Windows cannot open: a device's name, a
+// dot or blank at the end.
 TEST(MediumPaths, ImageDirectoryIsOnePlainName) {
   struct Case {
     const char* name;
     bool plain;
   } cases[] = {
-      {"img1", true},  {"Product 2.1", true}, {"", true},         {".", false},
-      {"..", false},   {". .", false},        {"../img2", false}, {"a/b", false},
-      {"a\\b", false}, {"C:", false},         {"img*", false},    {"img?", false},
-      {"a\"b", false}, {"a<b", false},        {"a|b", false},     {"tab\there", false},
+      {"img1", true},       {"Product 2.1", true}, {"", true},          {".", false},    {"..", false},
+      {". .", false},       {"../img2", false},    {"a/b", false},      {"a\\b", false}, {"C:", false},
+      {"img*", false},      {"img?", false},       {"a\"b", false},     {"a<b", false},  {"a|b", false},
+      {"tab\there", false}, {"aux", false},        {"COM1.img", false}, {"img.", false}, {"img ", false},
+      {" ", false},         {"auxiliary", true},   {"COM10", true},     {" img", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MediumPaths::isPlainDirectoryName(c.name), c.plain) << c.name;
+}
+
+// Names compare as on the key's FAT; a delete takes no wildcard.
+TEST(MediumPaths, WhatADeleteCovers) {
+  struct Case {
+    const char* target;
+    const char* path;
+    bool covered;
+  } cases[] = {
+      {"case/name.txt", "case/Name.txt", true},
+      {"CASE", "case/Name.txt", true},
+      {"case\\", "case/sub/x", true},
+      {"./case/./name.txt.", "case/name.txt", true},
+      {"", "case/name.txt", true},
+      {"case", "case/", true},
+      {"case/name.txt", "case", false},
+      {"cas", "case/name.txt", false},
+      {"case/*.txt", "case/name.txt", false},
+      {"case/name.txt", "case/name.txt.bak", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MediumPaths::covers(c.target, c.path), c.covered) << c.target << " / " << c.path;
 }

@@ -4,6 +4,7 @@
 #include "tests/wizard/wizard_bench.h"
 
 #include "platform/system_error.h"
+#include "tests/wizard/names_image.h"
 #include "wizard/string_table.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,10 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
        image("wizard_select.iso", "<multiboot_directory>../imgA</multiboot_directory>"), text(notFromImage)},
       {"image directory with a separator", AddImage, 7680,
        image("wizard_select.iso", "<multiboot_directory>a\\b</multiboot_directory>"), text(notFromImage)},
+      {"image directory that is a device's name", AddImage, 7680,
+       image("wizard_select.iso", "<multiboot_directory>Aux</multiboot_directory>"), text(notFromImage)},
+      {"image directory ending in a dot", CreateKey, 7680,
+       image("wizard_select.iso", "<multiboot_directory>imgS.</multiboot_directory>"), text(notFromImage)},
       {"a file of 4 GiB", CreateKey, 7680, image("wizard_bigfile.iso"),
        text("The file /data/huge.bin in the ISO image is 4 GB or larger, which a FAT32 USB key cannot hold.  This "
             "CD/DVD image cannot be transferred to a USB key.")},
@@ -194,5 +199,152 @@ TEST(MediaSelection, ARefusedImageSaysWhyBeneathItsMessage) {
     EXPECT_EQ(shown.details, std::vector<std::string>{c.why});
     EXPECT_EQ(shown.icon, MessageIcon::Error);
     EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
+  }
+}
+
+namespace {
+
+std::string caseClash(const std::string& first, const std::string& second) {
+  return "The ISO image holds both " + first + " and " + second +
+         ".  Their names differ only in upper and lower case, so a FAT32 USB key takes them for one name and one of "
+         "the two would be lost.  This CD/DVD image cannot be transferred to a USB key.";
+}
+
+std::string unfitName(const std::string& path) {
+  return "The ISO image holds " + path +
+         ", whose name a FAT32 USB key cannot hold or Windows cannot open: it has one of the characters * ? : \\ \" "
+         "< > | or a control character, is a name Windows keeps for a device (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 "
+         "to LPT9, also with an extension), or ends in a dot or a space.  This CD/DVD image cannot be transferred to a "
+         "USB key.";
+}
+
+} // namespace
+
+// The names an image would give the key's files, checked on Next before the
+// key is touched: two names of one folder that FAT takes for one (unless a
+// delete command removes that name), and names FAT cannot hold or Windows
+// cannot open. Each case's image is made for it, every name stored exactly as
+// written; the first bad path is named in the image's path order.
+TEST(MediaSelection, NamesTheKeyCannotTakeAreRefused) {
+  const std::string damaged = StringTable::text(Text::ImageDamaged, UiLanguage::English);
+  const struct {
+    const char* what;
+    TaskMode task;
+    std::vector<std::string> paths;
+    std::string commands;
+    // Empty when every check passes.
+    std::string message;
+    UiLanguage language = UiLanguage::English;
+  } cases[] = {
+      {"three names that differ only in case",
+       CreateKey,
+       {"case/Name.txt", "case/name.txt", "case/NAME.TXT"},
+       "",
+       caseClash("/case/Name.txt", "/case/name.txt")},
+      {"two folders", AddImage, {"A/x.txt", "a/y.txt"}, "", caseClash("/A/", "/a/")},
+      {"a file and a folder", CreateKey, {"Docs", "docs/readme.txt"}, "", caseClash("/Docs", "/docs/")},
+      {"the first pair in path order", CreateKey, {"z/B.txt", "z/b.txt", "m/Q", "m/q"}, "", caseClash("/m/Q", "/m/q")},
+      {"two names that differ only in case, in Japanese",
+       AddImage,
+       {"case/Name.txt", "case/name.txt"},
+       "",
+       "ISOイメージには /case/Name.txt と /case/name.txt の両方が含まれています。  "
+       "名前の違いが大文字と小文字だけのため、FAT32のUSBキーでは同じ名前として扱われ、一方が失われます。  "
+       "このCD/DVDイメージはUSBキーに転送できません。",
+       UiLanguage::Japanese},
+      {"one of the two deleted",
+       CreateKey,
+       {"case/Name.txt", "case/name.txt"},
+       "<delete target=\"case/name.txt\"/>",
+       ""},
+      {"the name deleted in another case", AddImage, {"A/x.txt", "a/y.txt"}, "<delete target=\"a\\\"/>", ""},
+      {"the folder above both deleted",
+       CreateKey,
+       {"case/Name.txt", "case/name.txt", "keep.txt"},
+       "<delete target=\"CASE\"/>",
+       ""},
+      {"a delete outside the image's place",
+       CreateKey,
+       {"case/Name.txt", "case/name.txt"},
+       "<delete target=\"../imgN/case/name.txt\"/>",
+       caseClash("/case/Name.txt", "/case/name.txt")},
+      // A wildcard is no wildcard to a delete; a move carries off whichever
+      // of the two the key kept, so the other is still lost.
+      {"a delete of something else, a wildcard, a move",
+       CreateKey,
+       {"case/Name.txt", "case/name.txt", "case/x.txt"},
+       "<delete target=\"case/x.txt\"/><delete target=\"case/*.txt\"/>"
+       "<move source=\"case/name.txt\" destination=\"moved.txt\"/>",
+       caseClash("/case/Name.txt", "/case/name.txt")},
+
+      {"a star", CreateKey, {"a*b.txt"}, "", unfitName("/a*b.txt")},
+      {"a question mark", AddImage, {"what?.txt"}, "", unfitName("/what?.txt")},
+      {"a double quote", CreateKey, {"say\"hi\".txt"}, "", unfitName("/say\"hi\".txt")},
+      {"angle brackets", CreateKey, {"a<b>c"}, "", unfitName("/a<b>c")},
+      {"a bar", CreateKey, {"pipe|x"}, "", unfitName("/pipe|x")},
+      // A control character is named in a form that cannot reach a terminal
+      // as a command.
+      {"control characters", CreateKey, {"esc\x1b[31m", "bell\x07.txt"}, "", unfitName("/bell\\x07.txt")},
+      // The reader refuses these when it opens the image.
+      {"a colon", CreateKey, {"a:b"}, "", damaged},
+      {"a backslash", CreateKey, {"back\\slash"}, "", damaged},
+      {"CON", CreateKey, {"CON"}, "", unfitName("/CON")},
+      {"a device name with an extension", AddImage, {"src/aux.txt"}, "", unfitName("/src/aux.txt")},
+      {"device names in any case", CreateKey, {"Nul.tar.gz"}, "", unfitName("/Nul.tar.gz")},
+      {"COM1 to COM9 and LPT1 to LPT9", CreateKey, {"com1", "LPT9.log"}, "", unfitName("/com1")},
+      {"a folder of a device's name", CreateKey, {"prn/readme.txt"}, "", unfitName("/prn/")},
+      {"a dot at the end", CreateKey, {"readme."}, "", unfitName("/readme.")},
+      {"a space at the end", AddImage, {"notes "}, "", unfitName("/notes ")},
+      {"a folder ending in a dot", CreateKey, {"dir./x.txt"}, "", unfitName("/dir./")},
+      {"the first bad path in path order",
+       CreateKey,
+       {"zeta/a*.txt", "Beta?.txt", "alpha/x/CON"},
+       "",
+       unfitName("/alpha/x/CON")},
+      {"a device's name, in Japanese",
+       CreateKey,
+       {"aux.txt"},
+       "",
+       "ISOイメージ内の /aux.txt は、FAT32のUSBキーに保存できないか、Windowsで開けない名前です。  "
+       "* ? : \\ \" < > | のいずれかの文字や制御文字を含む名前、"
+       "Windowsがデバイス用に予約している名前（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9。拡張子付きも含む）、"
+       "末尾がピリオドまたはスペースの名前は使用できません。  "
+       "このCD/DVDイメージはUSBキーに転送できません。",
+       UiLanguage::Japanese},
+
+      {"names a key takes",
+       CreateKey,
+       {"Mixed/Case.txt", "other/case.txt", "console.txt", "com10.txt", "COM0", "auxiliary.c", "lpt.log", "a.b.c",
+        ".hidden", " leading space", "with space.txt", "semi;colon,comma+plus=eq[1]"},
+       "",
+       ""},
+      {"names a key takes, added", AddImage, {"boot/Menu.cfg", "BOOT2/menu.cfg", "nul-not.txt"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestSupport::TempDir images;
+    const std::string image = WizardBench::makeNamesImage(images.path() / "names.iso", c.paths, c.commands);
+    Machine m;
+    m.hostObject = std::make_unique<TestSupport::MemoryWizardHost>(c.language);
+    if (c.task == AddImage)
+      m.key.write("/nwmboot.cfg", "marker");
+    m.key.write("/old.txt", "kept");
+    m.toSelectMedia(c.task);
+    m.host().click(Control::FileSource);
+    m.host().type(Control::ImagePath, image);
+    m.host().next();
+    if (c.message.empty()) {
+      EXPECT_TRUE(m.host().messages().empty()) << m.host().messageTexts().at(0);
+      EXPECT_EQ(m.sheet->CurrentPage(), Page::FormatCopy);
+    } else {
+      EXPECT_EQ(m.host().messageTexts(), std::vector<std::string>{c.message});
+      if (!m.host().messages().empty()) {
+        EXPECT_EQ(m.host().messages()[0].icon, MessageIcon::Error);
+      }
+      EXPECT_EQ(m.sheet->CurrentPage(), Page::SelectMedia);
+    }
+    EXPECT_TRUE(m.system.format.calls.empty());
+    EXPECT_EQ(TestSupport::readWholeFile(m.key.host("/old.txt")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(m.key.host("/" + WizardBench::namesFolder)));
   }
 }

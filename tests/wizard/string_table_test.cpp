@@ -33,6 +33,8 @@ std::vector<std::string> conversions(const char* text) {
 TEST(StringTable, EveryMessageInBothLanguages) {
   std::set<uint32_t> used = {106, 107, 108, 109, 110, 116, 117, 118, 119, 120, 121, 122, 123,
                              124, 125, 126, 127, 157, 158, 160, 176, 177, 178, 179, 180, 181, 182, 190};
+  // Names of an image a key cannot take.
+  used.insert({183, 184});
   // What the hosts say of how the system serves them (fusefat).
   used.insert({191, 192});
   // The command line's own texts.

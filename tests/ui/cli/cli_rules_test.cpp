@@ -1,6 +1,7 @@
 // What the command line refuses before the key is touched, what it asks, the
 // licence it shows, and the drives it lists.
 #include "tests/ui/cli/cli_bench.h"
+#include "tests/wizard/names_image.h"
 #include "ui/cli/cli_texts.h"
 #include "wizard/string_table.h"
 
@@ -230,6 +231,43 @@ TEST(CliRules, ARefusedImageGivesItsReasonOnTheNextLine) {
   expectKeyUntouched(m);
 }
 
+// An image whose names the key cannot take: the page's message naming the
+// path, the key not made, and nothing on it changed, for a new key and for
+// an image added to one.
+TEST(CliRules, AnImageWhoseNamesTheKeyCannotTakeIsRefused) {
+  const struct {
+    const char* command;
+    std::vector<std::string> paths;
+    std::string message;
+  } cases[] = {
+      {"create",
+       {"case/Name.txt", "case/name.txt"},
+       formatText(StringTable::text(Text::NamesDifferOnlyInCase, UiLanguage::English), "/case/Name.txt",
+                  "/case/name.txt")},
+      {"add",
+       {"docs/aux.txt"},
+       formatText(StringTable::text(Text::NameNotForKey, UiLanguage::English), "/docs/aux.txt")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    TestSupport::TempDir images;
+    const std::string image = WizardBench::makeNamesImage(images.path() / "names.iso", c.paths);
+    Machine m;
+    m.key.write("/old.txt", "kept");
+    m.key.write("/nwmboot.cfg", "marker");
+    RecordingConsole console;
+    std::vector<std::string> arguments = create(m, {"--accept-licence", "--yes"});
+    arguments[0] = c.command;
+    arguments[2] = image;
+    EXPECT_EQ(CliBench::run(m, console, arguments), -1);
+    EXPECT_NE(console.errors().find(c.message + "\n"), std::string::npos) << console.errors();
+    EXPECT_EQ(console.output(), CliBench::keyArgument(m) + " not made\n");
+    expectKeyUntouched(m);
+    EXPECT_EQ(TestSupport::readWholeFile(m.key.host("/nwmboot.cfg")), "marker");
+    EXPECT_FALSE(fs::exists(m.key.host("/" + WizardBench::namesFolder)));
+  }
+}
+
 } // namespace
 
 TEST(CliRules, HelpAndVersionGoToStandardOutput) {
@@ -241,9 +279,8 @@ TEST(CliRules, HelpAndVersionGoToStandardOutput) {
   EXPECT_NE(help.find(cliText(CliText::Usage, UiLanguage::English)), std::string::npos);
   // The shell's completion takes the options from this text: each option
   // the command line reads is named in it.
-  for (const char* option :
-       {"create", "add", "list", "licence", "--source", "--key", "--accept-licence", "--yes", "--verify", "--lang",
-        "--progress=plain", "--help", "--version"}) {
+  for (const char* option : {"create", "add", "list", "licence", "--source", "--key", "--accept-licence", "--yes",
+                             "--verify", "--lang", "--progress=plain", "--help", "--version"}) {
     SCOPED_TRACE(option);
     EXPECT_NE(help.find(option), std::string::npos);
   }
