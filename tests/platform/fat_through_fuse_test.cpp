@@ -10,13 +10,16 @@
 #include "platform/file_system.h"
 #include "tests/support/fat_check.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +36,14 @@ public:
              TestSupport::run("fusefat -o rw+ " + image_.string() + " " + point_.string() + " >/dev/null 2>&1") == 0;
   }
   ~FuseMountedFat() { unmount(); }
+  // The volume is whole once its FUSE server has written it back and ended,
+  // which comes after the unmount.
   void unmount() {
     if (ready_)
       TestSupport::run("umount " + point_.string() + " 2>/dev/null || fusermount -u " + point_.string());
     ready_ = false;
+    for (int i = 0; i < 1000 && !TestSupport::processesNaming("fusefat", image_.string()).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   bool ready() const { return ready_; }
   const fs::path& image() const { return image_; }

@@ -454,8 +454,12 @@ TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
 
     EXPECT_EQ(m.host().ended, -1);
     EXPECT_EQ(m.host().messageTexts(), told ? std::vector<std::string>{} : std::vector<std::string>{stillCopying});
-    ASSERT_EQ(scripts.killed.size(), 1u);
-    EXPECT_EQ(scripts.killed[0], m.sheet->source.scriptProcessId);
+    // Under load the script's start may be told after the cancel came: the
+    // cancel then found no process yet (0, which kills nothing) and the
+    // start ends the script itself. Either way the last kill is the script's.
+    ASSERT_FALSE(scripts.killed.empty());
+    ASSERT_LE(scripts.killed.size(), 2u);
+    EXPECT_EQ(scripts.killed.back(), m.sheet->source.scriptProcessId);
     long child = 0;
     std::ifstream(childFile) >> child;
     ASSERT_GT(child, 0);
@@ -465,7 +469,7 @@ TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
       return !stat || !std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z";
     };
     EXPECT_TRUE(within(std::chrono::seconds(5), [&] { return gone(child); }));
-    EXPECT_TRUE(gone(static_cast<long>(scripts.killed[0])));
+    EXPECT_TRUE(gone(static_cast<long>(scripts.killed.back())));
   }
 }
 #endif

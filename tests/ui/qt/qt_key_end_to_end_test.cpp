@@ -186,9 +186,10 @@ protected:
   }
 
   // Makes a key of `sizeMB` for two images, one run of the program each,
-  // and checks what it holds; `question` is what each run asks before the
-  // key is written, if anything.
-  void multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question);
+  // and checks what it holds; `question` and `addQuestion` are what the
+  // creating and the adding run ask before the key is written, if anything.
+  void multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question = {},
+                     const std::string& addQuestion = {});
 
   const std::string demo = "bash " TARNWICK_MAKE_DEMO;
   TestSupport::TempDir work;
@@ -199,7 +200,7 @@ private:
   std::string savedRoot_;
 };
 
-TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) { multiImageKey(600, "D: (596 MB)", {}); }
+TEST_F(QtKeyEndToEnd, MultiImageKeyThenASecondImageAdded) { multiImageKey(600, "D: (596 MB)"); }
 
 // The same on a key of 64 GiB, removable media as today's keys are: each
 // run asks once more before the key is written, and is answered Yes.
@@ -207,10 +208,14 @@ TEST_F(QtKeyEndToEnd, MultiImageKeyOnA64GigabyteKey) {
   multiImageKey(65536, "D: (65530 MB)",
                 "The selected USB disk D: (65530 MB, Tarnwick Demo Key) is larger than 32999 MB.  A disk this large "
                 "may be an external hard disk rather than a USB key.  Everything on it will be erased.  Are you sure "
-                "you want to use this disk?");
+                "you want to use this disk?",
+                "The selected USB disk D: (65530 MB, Tarnwick Demo Key) is larger than 32999 MB.  A disk this large "
+                "may be an external hard disk rather than a USB key.  The image will be added to it; nothing on it is "
+                "erased.  Are you sure you want to use this disk?");
 }
 
-void QtKeyEndToEnd::multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question) {
+void QtKeyEndToEnd::multiImageKey(uint32_t sizeMB, const std::string& keyEntry, const std::string& question,
+                                  const std::string& addQuestion) {
   const Medium first{"First Image", "1.0", "", "one", "30"};
   const Medium second{"Second Image", "2.0", "x86_64", "two", "90"};
 
@@ -244,12 +249,13 @@ void QtKeyEndToEnd::multiImageKey(uint32_t sizeMB, const std::string& keyEntry, 
   EXPECT_EQ(shown(), asked);
 
   start = Clock::now();
-  if (!question.empty())
+  if (!addQuestion.empty())
     answers.buttons.push_back(QMessageBox::Yes);
   runWizard(Control::AddImageTask, secondImage, keyEntry);
   ASSERT_FALSE(HasFatalFailure());
   step("add_image", start);
-  EXPECT_EQ(shown(), asked);
+  EXPECT_EQ(shown(),
+            addQuestion.empty() ? std::vector<QString>{} : std::vector<QString>{QString::fromStdString(addQuestion)});
 
   start = Clock::now();
   EXPECT_EQ(TestSupport::fsckFindings(partition), "");
