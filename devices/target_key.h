@@ -131,7 +131,8 @@ public:
   // entries whose names would lead outside their place are not followed;
   // they are kept in skippedMenuLines for the person to be told.
   bool MendUefiPath();
-  // The root's menu has an entry for the image folder `directory`.
+  // The root's menu has an entry for the image folder `directory`; true
+  // also when the menu cannot be read.
   bool HasBootMenuEntry(const std::string& directory);
   // Removes the image folder `name` with everything in it: what an add
   // that was cut short left, which no menu entry leads to.

@@ -50,8 +50,10 @@ bool TargetKey::AddBootMenuEntry(const std::string& directory, const std::string
 
 bool TargetKey::HasBootMenuEntry(const std::string& directory) {
   std::string menu;
+  // A menu that cannot be read says nothing of the folder: it is taken for
+  // an image of the key, never for a leftover to remove.
   if (!platform_.files.readFile(keyPath(RootMenu), menu))
-    return false;
+    return true;
   for (const auto& entry : Devices::BootMenuEntry::readMenu(menu).entries)
     if (Ascii::equalIgnoringCase(entry.directory.c_str(), directory.c_str()))
       return true;

@@ -19,5 +19,13 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 wine "$exe" "$@" >"$out" 2>&1 </dev/null
 status=$?
+# A failure that printed nothing at all is Wine not starting the program
+# (seen once in a full run while other builds loaded the machine): it is
+# tried once more. A program that started says something before it fails.
+if [ "$status" -ne 0 ] && [ ! -s "$out" ]; then
+  echo "wine-run: $exe ended with $status and printed nothing; starting it once more" >&2
+  wine "$exe" "$@" >"$out" 2>&1 </dev/null
+  status=$?
+fi
 cat "$out"
 exit $status

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <string>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace Platform {
@@ -21,15 +22,37 @@ char rootLetter(const char* rootPath) {
   return *rest == '\0' ? rootPath[0] : '\0';
 }
 
+// A drive of a device (a key, a CD/DVD drive: its table entry names the
+// device) is a file system mounted at its directory. Where that mount has
+// gone (a key pulled out, its mount taken away), the directory left behind
+// is a folder of whatever file system holds it, and measuring it would
+// measure that one instead: a key gone could be judged full.
+bool mountedThere(const std::string& directory) {
+  struct stat at, above;
+  if (stat(directory.c_str(), &at) != 0 || stat((directory + "/..").c_str(), &above) != 0)
+    return false;
+  if (at.st_dev == above.st_dev && at.st_ino != above.st_ino) {
+    errno = ENODEV;
+    return false;
+  }
+  return true;
+}
+
 // The file system holding a drive's directory; fails when the letter is not in
-// the table or its directory is missing (no medium).
+// the table, its directory is missing (no medium), or a device's drive has
+// nothing mounted there.
 bool volumeOf(const char* rootPath, struct statvfs& info) {
-  std::string directory;
-  if (!rootLetter(rootPath)) {
+  std::string directory, device;
+  const char letter = rootLetter(rootPath);
+  if (!letter) {
     errno = EINVAL;
     return false;
   }
-  return driveDirectory(rootLetter(rootPath), directory) && statvfs(directory.c_str(), &info) == 0;
+  if (!driveDirectory(letter, directory))
+    return false;
+  if (driveDevice(letter, device) && !mountedThere(directory))
+    return false;
+  return statvfs(directory.c_str(), &info) == 0;
 }
 
 } // namespace

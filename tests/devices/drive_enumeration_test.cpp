@@ -149,6 +149,25 @@ TEST_F(DriveEnumeration, UsedBytesOfTheDrivesVolume) {
   }
 }
 
+// A key whose mount went (pulled out, or its mount taken away) leaves its
+// folder behind on another file system. Measured there, a key gone would
+// be judged as full as that file system: the CD/DVD branch's completeness
+// check could call it made. A drive of a device is measured only where a
+// file system is mounted at its folder.
+TEST_F(DriveEnumeration, AKeyWhoseMountWentIsNotMeasured) {
+  std::filesystem::create_symlink("/dev/null", drives / "k::");
+  Platform::setLastSystemError(0);
+  EXPECT_EQ(Devices::UsedBytes('K'), -1);
+  EXPECT_NE(Platform::lastSystemError(), 0);
+  uint64_t free = 0, total = 0;
+  EXPECT_FALSE(Platform::diskFreeSpace("K:\\", free, total));
+  // With a file system mounted there it is measured again. Mounting needs
+  // root; the folder of the root file system stands in for a mount point.
+  std::filesystem::remove(drives / "k:");
+  std::filesystem::create_directory_symlink("/", drives / "k:");
+  EXPECT_GE(Devices::UsedBytes('K'), 0);
+}
+
 #else
 
 namespace {

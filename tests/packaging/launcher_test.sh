@@ -37,6 +37,7 @@ PROGRAM
 cat >"$work/fakes/pkexec" <<PKEXEC
 #!/bin/sh
 echo "pkexec \$* display=\${DISPLAY:-}" >>"$record"
+[ -n "\${PKEXEC_WAITS:-}" ] && exec sleep 30
 [ -n "\${PKEXEC_ENDS:-}" ] && exit "\$PKEXEC_ENDS"
 exec "\$@"
 PKEXEC
@@ -46,7 +47,7 @@ cat >"$work/fakes/xhost" <<XHOST
 echo "xhost \$*" >>"$record"
 XHOST
 # The tools the launcher uses, without the system's pkexec.
-for tool in sh dirname readlink id grep cat; do ln -s "$(command -v "$tool")" "$work/tools/$tool"; done
+for tool in sh dirname readlink id grep cat sleep; do ln -s "$(command -v "$tool")" "$work/tools/$tool"; done
 chmod 755 "$work/fakes"/* "$program"
 chmod -R a+rX "$work"
 touch "$record"
@@ -103,10 +104,31 @@ pkexec $program display=:7
 xhost -SI:localuser:root" $?
 
 run_as_user "$fake_path" DISPLAY=:7 PKEXEC_ENDS=127 --
-check "rights not granted: the program says what to do" 127 "xhost +SI:localuser:root
+check "rights not granted: the program says what to do, and its status is the run's" 255 "xhost +SI:localuser:root
 pkexec $program display=:7
 xhost -SI:localuser:root
 program uid=$uid args= rights=not-granted display=:7" $?
+
+# Ended by a signal while pkexec asks or runs: the grant is taken back at
+# once, not left on the user's X server. Job control gives the launcher the
+# signals' own dispositions, as a terminal or a desktop starts it (a script's
+# background job would ignore INT).
+set -m
+for signal in TERM INT HUP; do
+  # Started as a command of its own, so that the job's process is the
+  # launcher itself.
+  "${user[@]}" env -i "$fake_path" DISPLAY=:7 PKEXEC_WAITS=1 "$work/tree/bin/tarnwick" --a &
+  launcher=$!
+  for _ in $(seq 100); do grep -q '^pkexec' "$record" && break; sleep 0.05; done
+  kill -"$signal" "$launcher"
+  wait "$launcher"
+  status=$?
+  case $signal in TERM) expected=143 ;; INT) expected=130 ;; HUP) expected=129 ;; esac
+  check "ended by $signal while pkexec runs: the grant taken back" "$expected" "xhost +SI:localuser:root
+pkexec $program --a display=:7
+xhost -SI:localuser:root" "$status"
+done
+set +m
 
 run_as_user "$tools_path" DISPLAY=:7 --
 check "no pkexec: the program says what to do" 255 "program uid=$uid args= rights=no-pkexec display=:7" $?
@@ -116,7 +138,7 @@ if [ -x /usr/bin/pkexec ]; then
   # the password: it does not run the program.
   ln -s /usr/bin/pkexec "$work/tools/pkexec"
   errors=$(run_as_user "$tools_path" -- 2>&1 >/dev/null)
-  check "the system's pkexec without an agent" 127 "program uid=$uid args= rights=not-granted display=" $?
+  check "the system's pkexec without an agent" 255 "program uid=$uid args= rights=not-granted display=" $?
   rm "$work/tools/pkexec"
   [ -n "$errors" ] || { echo "FAIL pkexec said nothing on standard error"; failed=1; }
 fi

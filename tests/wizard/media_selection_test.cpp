@@ -106,6 +106,13 @@ TEST(MediaSelection, ChecksInOrderWithTheirMessages) {
          image("wizard_select.iso")(m);
        },
        text("The CD/DVD image that you are trying to transfer already exists on the USB key.")},
+      {"add an image whose folder is there on a key whose menu cannot be read", AddImage, 7680,
+       [](Machine& m) {
+         m.key.write("/nwmboot.cfg", "marker");
+         m.key.write("/imgS/old.txt", "an earlier copy");
+         image("wizard_select.iso")(m);
+       },
+       text("The CD/DVD image that you are trying to transfer already exists on the USB key.")},
       {"add an image whose folder no menu entry leads to: what an add cut short left", AddImage, 7680,
        [](Machine& m) {
          m.key.write("/nwmboot.cfg", "marker");

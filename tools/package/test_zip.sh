@@ -35,7 +35,6 @@ for folder, dirs, files in os.walk(release):
         with open(os.path.join(folder, f), "rb") as data:
             expected[os.path.normpath(os.path.join(rel, f))] = hashlib.sha256(data.read()).hexdigest()
 # A folder that holds files need not be listed by itself.
-listed_dirs = {name for name in listed if name.endswith("/")}
 missing = [n for n in expected if n not in listed and not (n.endswith("/") and any(m.startswith(n) for m in listed))]
 extra = [n for n in listed if n not in expected]
 differ = [n for n in expected if n in listed and listed[n] != expected[n]]
