@@ -10,6 +10,7 @@
 // through KeyHost. The wizard owns one TargetKey for the program's lifetime,
 // used by one thread at a time.
 
+#include "devices/boot_files.h"
 #include "devices/key_host.h"
 #include "devices/key_platform.h"
 #include "devices/task_mode.h"
@@ -21,43 +22,16 @@
 
 class TargetKey {
 public:
-  // The files a multi-image key needs in its root, copied from the program's
-  // directory in this order: the menu files, then the two library modules
-  // without which the menu module does not start.
-  static constexpr const char* MenuFiles[] = {"common.cfg",   "nwmboot.cfg",  "nwusb.jpg",
-                                              "mainmenu.cfg", "syslinux.cfg", "vesamenu.c32"};
-  static constexpr const char* MenuModules[] = {"libcom32.c32", "libutil.c32"};
   // The boot-loader installer, run from the program's directory.
   static constexpr const char* InstallerProgram = "syslinux.exe";
-  // The UEFI (x86-64) path beside the BIOS one: files of the folder
-  // UefiFolder beside the program, each with its place under the key's root.
-  // The loader reads the syslinux.cfg of its own folder first and works in
-  // that folder, where the key's menu (whose entries name vesamenu.c32 and
-  // their menu files by relative names) finds the text menu under the
-  // menu module's name and a file leading to each menu file of the root.
-  struct UefiFile {
-    const char* source;
-    const char* destination;
-  };
   // The files by which a key is known to have each part: the root's menu,
-  // the UEFI loader, and the UEFI menu of a multi-image key.
+  // the UEFI loader, and the UEFI menu of a multi-image key. The files each
+  // boot path copies are listed in resources/boot_files.txt
+  // (Devices::BootFiles).
   static constexpr const char* RootMenu = "syslinux.cfg";
   static constexpr const char* UefiLoader = "EFI\\BOOT\\BOOTX64.EFI";
   static constexpr const char* UefiMenuConfig = "EFI\\BOOT\\syslinux.cfg";
-  static constexpr const char* UefiFolder = "efi";
   static constexpr const char* UefiBootFolder = "EFI\\BOOT";
-  // Every key: the loader, its core module and the text menu with its
-  // library. A key without the menu files below boots the config the loader
-  // finds itself, in /boot/syslinux, /syslinux or the root.
-  static constexpr UefiFile UefiLoaderFiles[] = {{"syslinux.efi", UefiLoader},
-                                                 {"ldlinux.e64", "EFI\\BOOT\\ldlinux.e64"},
-                                                 {"menu.c32", "EFI\\BOOT\\menu.c32"},
-                                                 {"libutil.c32", "EFI\\BOOT\\libutil.c32"}};
-  // A multi-image key: the loader's config, leading to the root's menu, and
-  // what the root's entries and the way back to the main menu name.
-  static constexpr UefiFile UefiMenuFiles[] = {{"syslinux.cfg", UefiMenuConfig},
-                                               {"mainmenu.cfg", "EFI\\BOOT\\mainmenu.cfg"},
-                                               {"menu.c32", "EFI\\BOOT\\vesamenu.c32"}};
 
   // On the system's services.
   explicit TargetKey(Devices::KeyHost& host);
@@ -180,7 +154,9 @@ private:
   bool letterSelected() const;
   void readFirstSectors();
   std::string keyPath(const std::string& name) const;
-  bool copyUefiFiles(const UefiFile* first, const UefiFile* last);
+  // Copies the files of `path` that keys of `keys` get, creating the
+  // folders they go in; false at the first that cannot be copied.
+  bool copyBootFiles(Devices::BootFiles::Path path, Devices::BootFiles::Keys keys);
   // Records that writing `path` failed, with the system's reason; false.
   bool failedAt(const std::string& path);
   // The file in EFI\BOOT that leads the UEFI menu to an entry's menu file,

@@ -1,40 +1,6 @@
 #include "devices/target_key.h"
 
-#include <iterator>
-
 #include "devices/boot_menu_entry.h"
-
-bool TargetKey::copyUefiFiles(const UefiFile* first, const UefiFile* last) {
-  Devices::KeyFiles& files = platform_.files;
-  if (!files.createDirectory(keyPath("EFI")))
-    return failedAt(keyPath("EFI"));
-  if (!files.createDirectory(keyPath(UefiBootFolder)))
-    return failedAt(keyPath(UefiBootFolder));
-  const std::string directory = files.programDirectory() + "\\" + UefiFolder + "\\";
-  auto copy = [&](const UefiFile& file) {
-    const std::string destination = keyPath(file.destination);
-    if (!files.copyFile(directory + file.source, destination))
-      return failedAt(destination);
-    files.setNormalAttributes(destination);
-    return true;
-  };
-  // The loader is what tells that a key has the path (MendUefiPath): it
-  // goes last, so that a run cut short leaves a key the next one mends.
-  const UefiFile* loader = nullptr;
-  for (const UefiFile* file = first; file != last; ++file) {
-    if (std::string(file->destination) == UefiLoader)
-      loader = file;
-    else if (!copy(*file))
-      return false;
-  }
-  return !loader || copy(*loader);
-}
-
-bool TargetKey::InstallUefiBootLoader() {
-  return copyUefiFiles(std::begin(UefiLoaderFiles), std::end(UefiLoaderFiles));
-}
-
-bool TargetKey::InstallUefiMenuFiles() { return copyUefiFiles(std::begin(UefiMenuFiles), std::end(UefiMenuFiles)); }
 
 bool TargetKey::addUefiEntry(const std::string& directory, const std::string& configFile) {
   // An entry without a menu file of its own has nothing to lead to.

@@ -19,10 +19,12 @@ class BootMenu : public ::testing::Test {
 protected:
   void SetUp() override {
     files.programDirectoryPath = dir.str() + "/program";
-    for (const char* name : TargetKey::MenuFiles)
-      dir.write(std::string("program/") + name, std::string("contents of ") + name + "\n");
-    for (const char* name : TargetKey::MenuModules)
-      dir.write(std::string("program/") + name, std::string("module ") + name + "\n");
+    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+      std::string name = file.besideProgram;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      const bool module = name.size() > 4 && name.compare(name.size() - 4, 4, ".c32") == 0;
+      dir.write("program/" + name, (module ? "module " : "contents of ") + name + "\n");
+    }
     dir.write("program/syslinux.cfg", menuTemplate);
     fs::create_directories(root());
     key.Open('K');

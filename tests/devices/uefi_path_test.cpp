@@ -23,14 +23,13 @@ class UefiPath : public ::testing::Test {
 protected:
   void SetUp() override {
     files.programDirectoryPath = dir.str() + "/program";
-    for (const char* name : TargetKey::MenuFiles)
-      dir.write(std::string("program/") + name, std::string("bios ") + name + "\n");
-    for (const char* name : TargetKey::MenuModules)
-      dir.write(std::string("program/") + name, std::string("bios ") + name + "\n");
-    std::vector<TargetKey::UefiFile> uefi(std::begin(TargetKey::UefiLoaderFiles), std::end(TargetKey::UefiLoaderFiles));
-    uefi.insert(uefi.end(), std::begin(TargetKey::UefiMenuFiles), std::end(TargetKey::UefiMenuFiles));
-    for (const TargetKey::UefiFile& file : uefi)
-      dir.write(std::string("program/efi/") + file.source, std::string("efi ") + file.source + "\n");
+    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+      std::string name = file.besideProgram;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      const fs::path beside(name);
+      const std::string folder = beside.has_parent_path() ? beside.parent_path().string() : "bios";
+      dir.write("program/" + beside.generic_string(), folder + " " + beside.filename().string() + "\n");
+    }
     fs::create_directories(root());
     key.Open('K');
   }
