@@ -11,12 +11,14 @@
 // used by one thread at a time.
 
 #include "devices/boot_files.h"
+#include "devices/boot_path.h"
 #include "devices/key_host.h"
 #include "devices/key_platform.h"
 #include "devices/task_mode.h"
 #include "platform/raw_devices.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,32 +81,34 @@ public:
   // key whose Format is running, the one key registered for its duration.
   static bool FormatCallback(int command, uint32_t action, void* info);
 
-  // Runs the boot-loader installer on the selected key and waits for it;
-  // true only when it ran and exited with code 0. What the installer wrote
-  // is kept in installerOutput, never shown by the key itself.
-  bool InstallBootLoader();
-  // Copies the menu files and modules to the key's root; false at the first
-  // that cannot be copied (the ones before it stay).
-  bool InstallMultiBootFiles();
-  // Appends the image's menu entry (and for CreateKey the timeout block) to
-  // the key's syslinux.cfg, and on a key with the UEFI menu first writes the
-  // file that leads it to the entry's menu file; false when syslinux.cfg is
-  // not there or not every byte could be written.
+  // The key's boot paths (devices/boot_path.h), each step run on each path
+  // in turn; each is false at the first write that failed, with where in
+  // bootStepFailure (or, for the installer, its output in installerOutput).
+  // A new key, once formatted: every path's loader.
+  bool InstallBootLoaders();
+  // A new multi-image key: every path's menu.
+  bool InstallBootMenus();
+  // A multi-image key an image is about to be added to: each path the key
+  // was made without is given, for the images it holds. The lines of its
+  // menu not followed are in skippedMenuLines.
+  bool MendBootPaths();
+  // The image's entry on every path. The root menu's entry, the first
+  // path's, is what makes the image part of the key: it is written last,
+  // once everything it leads to is there. For CreateKey it is also the
+  // menu's default after `timeout`.
   bool AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
                         TaskMode taskMode, const std::string& timeout);
-  // Copies the UEFI loader files into the key's EFI\BOOT; false at the
-  // first that cannot be copied.
-  bool InstallUefiBootLoader();
-  // Copies a multi-image key's UEFI menu files; false at the first that
-  // cannot be copied.
-  bool InstallUefiMenuFiles();
-  // A multi-image key made without the UEFI path (it has no EFI\BOOT
-  // loader) gets it: the loader and menu files, and for each entry of its
-  // menu the file that leads to the entry's menu file. The BIOS files are
-  // not touched. True when the key has the path afterwards. Lines shaped as
-  // entries whose names would lead outside their place are not followed;
-  // they are kept in skippedMenuLines for the person to be told.
-  bool MendUefiPath();
+  // One path, for a step of its own.
+  Devices::BootPath& BootPathOf(Devices::BootFiles::Path path);
+  // What to show of the last boot step that failed: the installer's output,
+  // or where the step stopped.
+  std::vector<std::string> BootStepFailureDetails() const;
+
+  // Runs the boot-loader installer on the selected key and waits for it;
+  // true only when it ran and exited with code 0. What the installer wrote
+  // is kept in installerOutput, never shown by the key itself. The BIOS
+  // path's loader.
+  bool InstallBootLoader();
   // The root's menu has an entry for the image folder `directory`.
   bool HasBootMenuEntry(const std::string& directory);
   // Removes the image folder `name` with everything in it: what an add
@@ -140,7 +144,7 @@ public:
   // Where the last boot-menu or UEFI step that failed stopped: the key's
   // path it could not write, and the system's reason where it gave one.
   std::string bootStepFailure;
-  // The lines of the key's menu the last MendUefiPath did not follow.
+  // The lines of the key's menu the last MendBootPaths did not follow.
   std::vector<std::string> skippedMenuLines;
   Platform::DiskGeometry geometry;
   // What the disk of the last Open said of its media and of the system.
@@ -149,22 +153,27 @@ public:
   Platform::DeviceHandle diskHandle;
 
 private:
+  // The paths reach the key's files and its record of failures.
+  friend class Devices::BootPath;
+
   // Index 0 for A: (or a:) to 25 for Z:; false for anything else.
   static bool letterIndex(char letter, int& index);
   bool letterSelected() const;
   void readFirstSectors();
   std::string keyPath(const std::string& name) const;
   // Copies the files of `path` that keys of `keys` get, creating the
-  // folders they go in; false at the first that cannot be copied.
-  bool copyBootFiles(Devices::BootFiles::Path path, Devices::BootFiles::Keys keys);
+  // folders they go in, `last` (a file on the key, or null) after all the
+  // others; false at the first that cannot be copied.
+  bool copyBootFiles(Devices::BootFiles::Path path, Devices::BootFiles::Keys keys, const char* last);
   // Records that writing `path` failed, with the system's reason; false.
   bool failedAt(const std::string& path);
-  // The file in EFI\BOOT that leads the UEFI menu to an entry's menu file,
-  // named as the entry names it.
-  bool addUefiEntry(const std::string& directory, const std::string& configFile);
 
   Devices::KeyPlatform platform_;
   Devices::KeyHost& host_;
   // The disk list's entries as the last scan read them, by disk number.
   std::vector<std::string> diskEntries_;
+  // In the order of Devices::BootFiles::Path.
+  std::vector<std::unique_ptr<Devices::BootPath>> paths_;
+  // The last boot step that failed was the installer's.
+  bool installerFailed_ = false;
 };

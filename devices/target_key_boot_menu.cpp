@@ -12,22 +12,6 @@ bool TargetKey::failedAt(const std::string& path) {
   return false;
 }
 
-bool TargetKey::AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
-                                 TaskMode taskMode, const std::string& timeout) {
-  // The UEFI menu's way to the entry goes first: the root menu's entry is
-  // what makes the image part of the key, so it is written last, once
-  // everything it leads to is there.
-  bool directoryFound = false;
-  if (platform_.files.attributes(keyPath(UefiMenuConfig), directoryFound) && !addUefiEntry(directory, configFile))
-    return false;
-  std::string text = Devices::BootMenuEntry::entryText(directory, title, configFile);
-  if (taskMode == CreateKey)
-    text += Devices::BootMenuEntry::defaultText(directory, timeout);
-  if (!platform_.files.appendToExistingFile(keyPath(RootMenu), text))
-    return failedAt(keyPath(RootMenu));
-  return true;
-}
-
 bool TargetKey::HasBootMenuEntry(const std::string& directory) {
   std::string menu;
   if (!platform_.files.readFile(keyPath(RootMenu), menu))

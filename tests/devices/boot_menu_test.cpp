@@ -44,12 +44,13 @@ protected:
   KeyFakes::KeyOnDirectory files{(dir.path() / "key").string()};
   KeyFakes::System system;
   TargetKey key{system.platform(files), system.host};
+  Devices::BootPath& bios = key.BootPathOf(Devices::BootFiles::Path::Bios);
 };
 
 TEST_F(BootMenu, ANewKeyGetsTheMenuFilesAndTheirModules) {
   // An older file on the key is replaced.
   dir.write("key/syslinux.cfg", "old\n");
-  EXPECT_TRUE(key.InstallMultiBootFiles());
+  EXPECT_TRUE(bios.installMenu());
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"common.cfg", "libcom32.c32", "libutil.c32", "mainmenu.cfg",
                                                    "nwmboot.cfg", "nwusb.jpg", "syslinux.cfg", "vesamenu.c32"}));
   EXPECT_EQ(syslinuxCfg(), menuTemplate);
@@ -61,7 +62,7 @@ TEST_F(BootMenu, CopiedFilesCanBeChangedAfterwards) {
   const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   fs::path source = dir.path() / "program" / "syslinux.cfg";
   fs::permissions(source, writable, fs::perm_options::remove);
-  bool installed = key.InstallMultiBootFiles();
+  bool installed = bios.installMenu();
   fs::permissions(source, fs::perms::owner_write, fs::perm_options::add);
   ASSERT_TRUE(installed);
   EXPECT_NE(fs::status(root() / "syslinux.cfg").permissions() & fs::perms::owner_write, fs::perms::none);
@@ -82,7 +83,7 @@ TEST_F(BootMenu, AMissingFileStopsTheCopyThere) {
     fs::create_directories(root());
     fs::path missing = dir.path() / "program" / c.missing;
     fs::rename(missing, dir.path() / "aside");
-    EXPECT_FALSE(key.InstallMultiBootFiles()) << c.missing;
+    EXPECT_FALSE(bios.installMenu()) << c.missing;
     EXPECT_EQ(rootNames(), c.copied) << c.missing;
     fs::rename(dir.path() / "aside", missing);
   }

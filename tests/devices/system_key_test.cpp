@@ -32,7 +32,7 @@ TEST(SystemKey, TheMenuFilesShipBesideTheProgram) {
   KeyFakes::System system;
   TargetKey key(system.platform(files), system.host);
   key.Open('K');
-  ASSERT_TRUE(key.InstallMultiBootFiles()) << "from " << files.programDirectoryPath;
+  ASSERT_TRUE(key.BootPathOf(Devices::BootFiles::Path::Bios).installMenu()) << "from " << files.programDirectoryPath;
   auto bytes = [&](const char* name) { return TestSupport::readWholeFile(dir.path() / "key" / name); };
   EXPECT_EQ(bytes("syslinux.cfg").rfind("SERIAL 0 115200\n", 0), 0u);
   EXPECT_EQ(bytes("nwusb.jpg").substr(0, 3), "\xFF\xD8\xFF");
