@@ -178,8 +178,18 @@ if(WIN32)
   add_dependencies(tarnwick_boot_menu tarnwick_syslinux)
 endif()
 
-# Puts the boot-loader installer of the Linux build (tools/key_installer)
-# beside a program, which finds it there.
+# The boot-loader installer's name, which the program runs from its own
+# folder: on Windows SYSLINUX's own installer, which we build; on Linux ours
+# (ui/key_installer). The C++ side reads it as TARNWICK_KEY_INSTALLER
+# (TargetKey::InstallerProgram).
+if(WIN32)
+  set(TARNWICK_KEY_INSTALLER syslinux.exe)
+else()
+  set(TARNWICK_KEY_INSTALLER tarnwick-key-installer)
+endif()
+
+# Puts the boot-loader installer of the Linux build beside a program, which
+# finds it there.
 function(tarnwick_key_installer target)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     add_dependencies(${target} key_installer)

@@ -24,8 +24,9 @@
 
 class TargetKey {
 public:
-  // The boot-loader installer, run from the program's directory.
-  static constexpr const char* InstallerProgram = "syslinux.exe";
+  // The boot-loader installer, run from the program's directory; its name
+  // on each system is set by the build (cmake/boot_menu_files.cmake).
+  static constexpr const char* InstallerProgram = TARNWICK_KEY_INSTALLER;
   // The files by which a key is known to have each part: the root's menu,
   // the UEFI loader, and the UEFI menu of a multi-image key. The files each
   // boot path copies are listed in resources/boot_files.txt

@@ -113,7 +113,7 @@ protected:
     fakes.devices.devices["\\\\.\\PhysicalDrive0"];
     key.Open('X');
     // The system would find an installer beside the program before ours.
-    ASSERT_FALSE(fs::exists(fs::path(Devices::systemKeyFiles().programDirectory()) / "syslinux.exe"));
+    ASSERT_FALSE(fs::exists(fs::path(Devices::systemKeyFiles().programDirectory()) / TargetKey::InstallerProgram));
   }
   void TearDown() override {
     fs::current_path(saved);
@@ -122,7 +122,7 @@ protected:
   }
 
   void placeStandIn(int exitCode) {
-    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / "syslinux.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / TargetKey::InstallerProgram, fs::copy_options::overwrite_existing);
     SetEnvironmentVariableA("TARNWICK_STAND_IN_EXIT", std::to_string(exitCode).c_str());
   }
   std::string record() const { return TestSupport::readWholeFile(work.path() / "record.txt"); }
@@ -144,7 +144,7 @@ TEST_F(InstallerUnderWine, TheInstallerRunsInItsJobAndItsExitCodeCounts) {
   for (int exitCode : {0, 1}) {
     placeStandIn(exitCode);
     EXPECT_EQ(key.InstallBootLoader(), exitCode == 0) << exitCode;
-    EXPECT_EQ(record(), "syslinux.exe -fma X:\njob NWUSB-Syslinux-Job\n");
+    EXPECT_EQ(record(), std::string(TargetKey::InstallerProgram) + " -fma X:\njob NWUSB-Syslinux-Job\n");
   }
   EXPECT_TRUE(fakes.host.systemMessages.empty());
 }
