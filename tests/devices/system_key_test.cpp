@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -42,6 +45,25 @@ TEST(SystemKey, TheMenuFilesShipBesideTheProgram) {
         << module;
   ASSERT_TRUE(key.AddBootMenuEntry("img1", "Server Tools 2.0 x64", "img1.cfg", CreateKey, "300"));
   EXPECT_NE(bytes("syslinux.cfg").find("PROMPT 0\n\nLABEL img1\n"), std::string::npos);
+}
+
+// Every file of the manifest ships beside the program, where the key's
+// steps look for it, and the key's marker files are among those the paths
+// copy. (The Windows release folder is checked in release_folder_test.)
+TEST(SystemKey, EveryBootFileShipsBesideTheProgramAndTheMarkersAreListed) {
+  const fs::path beside = Devices::systemKeyFiles().programDirectory();
+  std::vector<std::string> onKey;
+  for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+    std::string name = file.besideProgram;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    EXPECT_TRUE(fs::is_regular_file(beside / name) && fs::file_size(beside / name) > 0) << name << " beside " << beside;
+    onKey.push_back(file.onKey);
+  }
+  for (const char* marker : {TargetKey::RootMenu, TargetKey::UefiLoader, TargetKey::UefiMenuConfig})
+    EXPECT_NE(std::find(onKey.begin(), onKey.end(), marker), onKey.end()) << marker;
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_regular_file(beside / TargetKey::InstallerProgram)) << TargetKey::InstallerProgram;
+#endif
 }
 
 #ifdef _WIN32
@@ -122,7 +144,8 @@ protected:
   }
 
   void placeStandIn(int exitCode) {
-    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / TargetKey::InstallerProgram, fs::copy_options::overwrite_existing);
+    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / TargetKey::InstallerProgram,
+                  fs::copy_options::overwrite_existing);
     SetEnvironmentVariableA("TARNWICK_STAND_IN_EXIT", std::to_string(exitCode).c_str());
   }
   std::string record() const { return TestSupport::readWholeFile(work.path() / "record.txt"); }
