@@ -7,7 +7,7 @@ TargetKey::TargetKey(Devices::KeyHost& host) : TargetKey(Devices::systemKeyPlatf
 TargetKey::TargetKey(const Devices::KeyPlatform& platform, Devices::KeyHost& host)
     : isUsbKey{}, diskNumber{}, formatEntry(nullptr), selectedLetter('\0'), formatFailed(0), geometry{}, traits{},
       volumeHandle(Platform::invalidDeviceHandle), diskHandle(Platform::invalidDeviceHandle), platform_(platform),
-      host_(host) {
+      host_(host), paths_(Devices::makeBootPaths(*this)) {
   if (platform_.format.prepare())
     formatEntry = &platform_.format;
 }

@@ -10,54 +10,31 @@
 // through KeyHost. The wizard owns one TargetKey for the program's lifetime,
 // used by one thread at a time.
 
+#include "devices/boot_files.h"
+#include "devices/boot_path.h"
 #include "devices/key_host.h"
 #include "devices/key_platform.h"
 #include "devices/task_mode.h"
 #include "platform/raw_devices.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class TargetKey {
 public:
-  // The files a multi-image key needs in its root, copied from the program's
-  // directory in this order: the menu files, then the two library modules
-  // without which the menu module does not start.
-  static constexpr const char* MenuFiles[] = {"common.cfg",   "nwmboot.cfg",  "nwusb.jpg",
-                                              "mainmenu.cfg", "syslinux.cfg", "vesamenu.c32"};
-  static constexpr const char* MenuModules[] = {"libcom32.c32", "libutil.c32"};
-  // The boot-loader installer, run from the program's directory.
-  static constexpr const char* InstallerProgram = "syslinux.exe";
-  // The UEFI (x86-64) path beside the BIOS one: files of the folder
-  // UefiFolder beside the program, each with its place under the key's root.
-  // The loader reads the syslinux.cfg of its own folder first and works in
-  // that folder, where the key's menu (whose entries name vesamenu.c32 and
-  // their menu files by relative names) finds the text menu under the
-  // menu module's name and a file leading to each menu file of the root.
-  struct UefiFile {
-    const char* source;
-    const char* destination;
-  };
+  // The boot-loader installer, run from the program's directory; its name
+  // on each system is set by the build (cmake/boot_menu_files.cmake).
+  static constexpr const char* InstallerProgram = TARNWICK_KEY_INSTALLER;
   // The files by which a key is known to have each part: the root's menu,
-  // the UEFI loader, and the UEFI menu of a multi-image key.
+  // the UEFI loader, and the UEFI menu of a multi-image key. The files each
+  // boot path copies are listed in resources/boot_files.txt
+  // (Devices::BootFiles).
   static constexpr const char* RootMenu = "syslinux.cfg";
   static constexpr const char* UefiLoader = "EFI\\BOOT\\BOOTX64.EFI";
   static constexpr const char* UefiMenuConfig = "EFI\\BOOT\\syslinux.cfg";
-  static constexpr const char* UefiFolder = "efi";
   static constexpr const char* UefiBootFolder = "EFI\\BOOT";
-  // Every key: the loader, its core module and the text menu with its
-  // library. A key without the menu files below boots the config the loader
-  // finds itself, in /boot/syslinux, /syslinux or the root.
-  static constexpr UefiFile UefiLoaderFiles[] = {{"syslinux.efi", UefiLoader},
-                                                 {"ldlinux.e64", "EFI\\BOOT\\ldlinux.e64"},
-                                                 {"menu.c32", "EFI\\BOOT\\menu.c32"},
-                                                 {"libutil.c32", "EFI\\BOOT\\libutil.c32"}};
-  // A multi-image key: the loader's config, leading to the root's menu, and
-  // what the root's entries and the way back to the main menu name.
-  static constexpr UefiFile UefiMenuFiles[] = {{"syslinux.cfg", UefiMenuConfig},
-                                               {"mainmenu.cfg", "EFI\\BOOT\\mainmenu.cfg"},
-                                               {"menu.c32", "EFI\\BOOT\\vesamenu.c32"}};
 
   // On the system's services.
   explicit TargetKey(Devices::KeyHost& host);
@@ -105,32 +82,34 @@ public:
   // key whose Format is running, the one key registered for its duration.
   static bool FormatCallback(int command, uint32_t action, void* info);
 
-  // Runs the boot-loader installer on the selected key and waits for it;
-  // true only when it ran and exited with code 0. What the installer wrote
-  // is kept in installerOutput, never shown by the key itself.
-  bool InstallBootLoader();
-  // Copies the menu files and modules to the key's root; false at the first
-  // that cannot be copied (the ones before it stay).
-  bool InstallMultiBootFiles();
-  // Appends the image's menu entry (and for CreateKey the timeout block) to
-  // the key's syslinux.cfg, and on a key with the UEFI menu first writes the
-  // file that leads it to the entry's menu file; false when syslinux.cfg is
-  // not there or not every byte could be written.
+  // The key's boot paths (devices/boot_path.h), each step run on each path
+  // in turn; each is false at the first write that failed, with where in
+  // bootStepFailure (or, for the installer, its output in installerOutput).
+  // A new key, once formatted: every path's loader.
+  bool InstallBootLoaders();
+  // A new multi-image key: every path's menu.
+  bool InstallBootMenus();
+  // A multi-image key an image is about to be added to: each path the key
+  // was made without is given, for the images it holds. The lines of its
+  // menu not followed are in skippedMenuLines.
+  bool MendBootPaths();
+  // The image's entry on every path. The root menu's entry, the first
+  // path's, is what makes the image part of the key: it is written last,
+  // once everything it leads to is there. For CreateKey it is also the
+  // menu's default after `timeout`.
   bool AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
                         TaskMode taskMode, const std::string& timeout);
-  // Copies the UEFI loader files into the key's EFI\BOOT; false at the
-  // first that cannot be copied.
-  bool InstallUefiBootLoader();
-  // Copies a multi-image key's UEFI menu files; false at the first that
-  // cannot be copied.
-  bool InstallUefiMenuFiles();
-  // A multi-image key made without the UEFI path (it has no EFI\BOOT
-  // loader) gets it: the loader and menu files, and for each entry of its
-  // menu the file that leads to the entry's menu file. The BIOS files are
-  // not touched. True when the key has the path afterwards. Lines shaped as
-  // entries whose names would lead outside their place are not followed;
-  // they are kept in skippedMenuLines for the person to be told.
-  bool MendUefiPath();
+  // One path, for a step of its own.
+  Devices::BootPath& BootPathOf(Devices::BootFiles::Path path);
+  // What to show of the last boot step that failed: the installer's output,
+  // or where the step stopped.
+  std::vector<std::string> BootStepFailureDetails() const;
+
+  // Runs the boot-loader installer on the selected key and waits for it;
+  // true only when it ran and exited with code 0. What the installer wrote
+  // is kept in installerOutput, never shown by the key itself. The BIOS
+  // path's loader.
+  bool InstallBootLoader();
   // The root's menu has an entry for the image folder `directory`; true
   // also when the menu cannot be read.
   bool HasBootMenuEntry(const std::string& directory);
@@ -167,7 +146,7 @@ public:
   // Where the last boot-menu or UEFI step that failed stopped: the key's
   // path it could not write, and the system's reason where it gave one.
   std::string bootStepFailure;
-  // The lines of the key's menu the last MendUefiPath did not follow.
+  // The lines of the key's menu the last MendBootPaths did not follow.
   std::vector<std::string> skippedMenuLines;
   Platform::DiskGeometry geometry;
   // What the disk of the last Open said of its media and of the system.
@@ -176,20 +155,27 @@ public:
   Platform::DeviceHandle diskHandle;
 
 private:
+  // The paths reach the key's files and its record of failures.
+  friend class Devices::BootPath;
+
   // Index 0 for A: (or a:) to 25 for Z:; false for anything else.
   static bool letterIndex(char letter, int& index);
   bool letterSelected() const;
   void readFirstSectors();
   std::string keyPath(const std::string& name) const;
-  bool copyUefiFiles(const UefiFile* first, const UefiFile* last);
+  // Copies the files of `path` that keys of `keys` get, creating the
+  // folders they go in, `last` (a file on the key, or null) after all the
+  // others; false at the first that cannot be copied.
+  bool copyBootFiles(Devices::BootFiles::Path path, Devices::BootFiles::Keys keys, const char* last);
   // Records that writing `path` failed, with the system's reason; false.
   bool failedAt(const std::string& path);
-  // The file in EFI\BOOT that leads the UEFI menu to an entry's menu file,
-  // named as the entry names it.
-  bool addUefiEntry(const std::string& directory, const std::string& configFile);
 
   Devices::KeyPlatform platform_;
   Devices::KeyHost& host_;
   // The disk list's entries as the last scan read them, by disk number.
   std::vector<std::string> diskEntries_;
+  // In the order of Devices::BootFiles::Path.
+  std::vector<std::unique_ptr<Devices::BootPath>> paths_;
+  // The last boot step that failed was the installer's.
+  bool installerFailed_ = false;
 };

@@ -3,6 +3,7 @@
 #include "devices/busy_cursor.h"
 
 bool TargetKey::InstallBootLoader() {
+  installerFailed_ = true;
   // Without a key the installer would be run on no drive at all.
   if (!letterSelected())
     return false;
@@ -24,5 +25,6 @@ bool TargetKey::InstallBootLoader() {
   }
   // An installer that ran and failed leaves a key that does not boot; only
   // its exit code tells.
-  return outcome.exitCodeKnown && outcome.exitCode == 0;
+  installerFailed_ = !(outcome.exitCodeKnown && outcome.exitCode == 0);
+  return !installerFailed_;
 }

@@ -12,42 +12,6 @@ bool TargetKey::failedAt(const std::string& path) {
   return false;
 }
 
-bool TargetKey::InstallMultiBootFiles() {
-  Devices::KeyFiles& files = platform_.files;
-  std::string directory = files.programDirectory();
-  auto copy = [&](const char* name) {
-    std::string destination = keyPath(name);
-    if (!files.copyFile(directory + "\\" + name, destination))
-      return failedAt(destination);
-    files.setNormalAttributes(destination);
-    return true;
-  };
-  for (const char* name : MenuFiles)
-    if (!copy(name))
-      return false;
-  // The menu module does not start without its two library modules.
-  for (const char* name : MenuModules)
-    if (!copy(name))
-      return false;
-  return true;
-}
-
-bool TargetKey::AddBootMenuEntry(const std::string& directory, const std::string& title, const std::string& configFile,
-                                 TaskMode taskMode, const std::string& timeout) {
-  // The UEFI menu's way to the entry goes first: the root menu's entry is
-  // what makes the image part of the key, so it is written last, once
-  // everything it leads to is there.
-  bool directoryFound = false;
-  if (platform_.files.attributes(keyPath(UefiMenuConfig), directoryFound) && !addUefiEntry(directory, configFile))
-    return false;
-  std::string text = Devices::BootMenuEntry::entryText(directory, title, configFile);
-  if (taskMode == CreateKey)
-    text += Devices::BootMenuEntry::defaultText(directory, timeout);
-  if (!platform_.files.appendToExistingFile(keyPath(RootMenu), text))
-    return failedAt(keyPath(RootMenu));
-  return true;
-}
-
 bool TargetKey::HasBootMenuEntry(const std::string& directory) {
   std::string menu;
   // A menu that cannot be read says nothing of the folder: it is taken for

@@ -8,20 +8,20 @@ set(staging ${CMAKE_CURRENT_BINARY_DIR}/staging)
 set(desktop ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS tarnwick tarnwick-cli key_installer RUNTIME DESTINATION ${TARNWICK_INSTALL_DIR})
-# The SYSLINUX modules among the boot-menu files, and the UEFI loader and
-# modules, are the system's (syslinux-common's and syslinux-efi's): the
-# installed folder links to them, so that they stay
-# those of the installer they go with; the build tree holds copies.
-set(ours ${TARNWICK_BOOT_MENU_FILES})
-set(modules ${TARNWICK_BOOT_MENU_FILES})
-list(FILTER ours EXCLUDE REGEX "^${TARNWICK_SYSLINUX_MODULES}/")
-list(FILTER modules INCLUDE REGEX "^${TARNWICK_SYSLINUX_MODULES}/")
-install(FILES ${ours} ${TARNWICK_LICENCE_FILES} DESTINATION ${TARNWICK_INSTALL_DIR})
-set(efi_ours ${TARNWICK_UEFI_BOOT_FILES})
-set(efi_system ${TARNWICK_UEFI_BOOT_FILES})
-list(FILTER efi_ours INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
-list(FILTER efi_system EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/")
-install(FILES ${efi_ours} DESTINATION ${TARNWICK_INSTALL_DIR}/efi)
+# The boot files that are ours are installed; the system's (syslinux-common's
+# and syslinux-efi's) are links to them (install_written_files.cmake), so
+# that they stay those of the installer they go with; the build tree holds
+# copies.
+install(FILES ${TARNWICK_LICENCE_FILES} DESTINATION ${TARNWICK_INSTALL_DIR})
+set(n 0)
+foreach(folder ${TARNWICK_BOOT_FILE_FOLDERS})
+  set(destination ${TARNWICK_INSTALL_DIR}/${folder})
+  if(folder STREQUAL ".")
+    set(destination ${TARNWICK_INSTALL_DIR})
+  endif()
+  install(FILES ${TARNWICK_BOOT_FILES_OURS_IN_${n}} DESTINATION ${destination})
+  math(EXPR n "${n} + 1")
+endforeach()
 
 # bin/tarnwick is the launcher; the program it starts is found from where the
 # launcher is, so that a tree installed anywhere works.
@@ -51,8 +51,7 @@ install(CODE "
   set(TARNWICK_INSTALLED_DIR \"\${CMAKE_INSTALL_PREFIX}/${TARNWICK_INSTALL_DIR}\")
   set(TARNWICK_INSTALLED_PROGRAM \"\${TARNWICK_INSTALLED_DIR}/tarnwick\")
   set(TARNWICK_INSTALL_DIR ${TARNWICK_INSTALL_DIR})
-  set(TARNWICK_SYSTEM_MODULES \"${modules}\")
-  set(TARNWICK_SYSTEM_EFI_FILES \"${efi_system}\")
+  set(TARNWICK_SYSTEM_BOOT_FILES \"${TARNWICK_BOOT_SYSTEM_FILES}\")
   set(TARNWICK_MAN_PAGES \"${desktop}/man/tarnwick.1;${desktop}/man/tarnwick-cli.1\")
   set(TARNWICK_POLICY ${desktop}/tarnwick.policy.in)
   set(TARNWICK_CHANGELOG ${CMAKE_CURRENT_SOURCE_DIR}/changelog.in)

@@ -15,7 +15,6 @@
 #include <chrono>
 
 #include "common/base/printable_text.h"
-#include "devices/program_output.h"
 #include "transfer/transfer_driver.h"
 #include "wizard/wizard97.h"
 
@@ -95,13 +94,9 @@ void CFormat::FormatKey() {
   key.Close();
 
   BeginStep(CreationStep::MakingBootable, Text::MakingBootable);
-  // A key without its boot loader does not start: it must not be called made.
-  // What the installer said is shown with the failure, and only then.
-  if (!key.InstallBootLoader()) {
-    sheet.MessageWithDetails(Text::CopyInterrupted, Devices::outputLines(key.installerOutput), MessageIcon::Error);
-    host.endProcess(-1);
-  }
-  if (!key.InstallUefiBootLoader())
+  // A key without its boot loaders does not start: it must not be called
+  // made. What the installer said is shown with its failure, and only then.
+  if (!key.InstallBootLoaders())
     BootStepFailed();
 }
 
@@ -125,12 +120,12 @@ void CFormat::PrepareBootMenu() {
   if (!sheet.source.multiboot_support)
     return;
   if (sheet.taskMode == CreateKey) {
-    if (!key.InstallMultiBootFiles() || !key.InstallUefiMenuFiles())
+    if (!key.InstallBootMenus())
       BootStepFailed();
     return;
   }
-  // A key made before it had a UEFI path gets one with its new image.
-  if (!key.MendUefiPath())
+  // A key made before it had a boot path (UEFI) gets it with its new image.
+  if (!key.MendBootPaths())
     BootStepFailed();
   if (!key.skippedMenuLines.empty()) {
     std::vector<std::string> lines;
@@ -158,10 +153,7 @@ void CFormat::AddToBootMenu() {
 
 void CFormat::BootStepFailed() {
   CWizard97& sheet = Sheet();
-  const std::string& failure = sheet.targetKey.bootStepFailure;
-  sheet.MessageWithDetails(Text::CopyInterrupted,
-                           failure.empty() ? std::vector<std::string>{} : std::vector<std::string>{failure},
-                           MessageIcon::Error);
+  sheet.MessageWithDetails(Text::CopyInterrupted, sheet.targetKey.BootStepFailureDetails(), MessageIcon::Error);
   sheet.Host().endProcess(-1);
 }
 

@@ -20,7 +20,7 @@ TEST_F(BootLoader, RunsTheInstallerOnTheKeyInItsJob) {
   EXPECT_TRUE(key.InstallBootLoader());
   ASSERT_EQ(system.programs.launches.size(), 1u);
   const Platform::ProgramLaunch& launch = system.programs.launches[0];
-  EXPECT_EQ(launch.commandLine, "syslinux.exe -fma F:");
+  EXPECT_EQ(launch.commandLine, std::string(TargetKey::InstallerProgram) + " -fma F:");
   EXPECT_EQ(launch.jobName, "NWUSB-Syslinux-Job");
   EXPECT_TRUE(launch.withoutConsoleWindow);
   EXPECT_TRUE(launch.keepOutput);

@@ -19,10 +19,12 @@ class BootMenu : public ::testing::Test {
 protected:
   void SetUp() override {
     files.programDirectoryPath = dir.str() + "/program";
-    for (const char* name : TargetKey::MenuFiles)
-      dir.write(std::string("program/") + name, std::string("contents of ") + name + "\n");
-    for (const char* name : TargetKey::MenuModules)
-      dir.write(std::string("program/") + name, std::string("module ") + name + "\n");
+    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+      std::string name = file.besideProgram;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      const bool module = name.size() > 4 && name.compare(name.size() - 4, 4, ".c32") == 0;
+      dir.write("program/" + name, (module ? "module " : "contents of ") + name + "\n");
+    }
     dir.write("program/syslinux.cfg", menuTemplate);
     fs::create_directories(root());
     key.Open('K');
@@ -42,12 +44,13 @@ protected:
   KeyFakes::KeyOnDirectory files{(dir.path() / "key").string()};
   KeyFakes::System system;
   TargetKey key{system.platform(files), system.host};
+  Devices::BootPath& bios = key.BootPathOf(Devices::BootFiles::Path::Bios);
 };
 
 TEST_F(BootMenu, ANewKeyGetsTheMenuFilesAndTheirModules) {
   // An older file on the key is replaced.
   dir.write("key/syslinux.cfg", "old\n");
-  EXPECT_TRUE(key.InstallMultiBootFiles());
+  EXPECT_TRUE(bios.installMenu());
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"common.cfg", "libcom32.c32", "libutil.c32", "mainmenu.cfg",
                                                    "nwmboot.cfg", "nwusb.jpg", "syslinux.cfg", "vesamenu.c32"}));
   EXPECT_EQ(syslinuxCfg(), menuTemplate);
@@ -59,7 +62,7 @@ TEST_F(BootMenu, CopiedFilesCanBeChangedAfterwards) {
   const fs::perms writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   fs::path source = dir.path() / "program" / "syslinux.cfg";
   fs::permissions(source, writable, fs::perm_options::remove);
-  bool installed = key.InstallMultiBootFiles();
+  bool installed = bios.installMenu();
   fs::permissions(source, fs::perms::owner_write, fs::perm_options::add);
   ASSERT_TRUE(installed);
   EXPECT_NE(fs::status(root() / "syslinux.cfg").permissions() & fs::perms::owner_write, fs::perms::none);
@@ -80,7 +83,7 @@ TEST_F(BootMenu, AMissingFileStopsTheCopyThere) {
     fs::create_directories(root());
     fs::path missing = dir.path() / "program" / c.missing;
     fs::rename(missing, dir.path() / "aside");
-    EXPECT_FALSE(key.InstallMultiBootFiles()) << c.missing;
+    EXPECT_FALSE(bios.installMenu()) << c.missing;
     EXPECT_EQ(rootNames(), c.copied) << c.missing;
     fs::rename(dir.path() / "aside", missing);
   }

@@ -112,12 +112,12 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
   bool isDirectory = true;
   EXPECT_TRUE(Platform::fileAttributes("D:\\ldlinux.sys", isDirectory));
   EXPECT_FALSE(isDirectory);
-  ASSERT_TRUE(key.InstallUefiBootLoader());
+  ASSERT_TRUE(key.BootPathOf(Devices::BootFiles::Path::Uefi).installLoader());
   EXPECT_TRUE(Platform::fileAttributes("D:\\EFI\\BOOT\\BOOTX64.EFI", isDirectory));
   EXPECT_FALSE(isDirectory);
 
   start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(key.InstallMultiBootFiles());
+  ASSERT_TRUE(key.BootPathOf(Devices::BootFiles::Path::Bios).installMenu());
   ASSERT_TRUE(key.AddBootMenuEntry("img1", "Tarnwick Boot Test 1.0", "img1.cfg", CreateKey, "300"));
   double menuSeconds = secondsSince(start);
   EXPECT_TRUE(key.IsMultiBootKey());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,14 +22,12 @@ namespace fs = std::filesystem;
 TEST(ReleaseFolder, HoldsEveryFileTheProgramOpensBesideIt) {
   const fs::path release = TARNWICK_RELEASE_DIR;
   std::vector<std::string> needed = {"tarnwick.exe", TargetKey::InstallerProgram};
-  needed.insert(needed.end(), std::begin(TargetKey::MenuFiles), std::end(TargetKey::MenuFiles));
-  needed.insert(needed.end(), std::begin(TargetKey::MenuModules), std::end(TargetKey::MenuModules));
+  for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+    needed.push_back(file.besideProgram);
+    std::replace(needed.back().begin(), needed.back().end(), '\\', '/');
+  }
   for (const char* language : {"English", "Japanese"})
     needed.push_back(std::string("eula.") + LanguageCodes::fromLanguageName(language).licence);
-  for (const TargetKey::UefiFile& file : TargetKey::UefiLoaderFiles)
-    needed.push_back(std::string(TargetKey::UefiFolder) + "/" + file.source);
-  for (const TargetKey::UefiFile& file : TargetKey::UefiMenuFiles)
-    needed.push_back(std::string(TargetKey::UefiFolder) + "/" + file.source);
   for (const std::string& name : needed) {
     std::error_code error;
     EXPECT_TRUE(fs::is_regular_file(release / name)) << name;
@@ -37,7 +36,7 @@ TEST(ReleaseFolder, HoldsEveryFileTheProgramOpensBesideIt) {
 }
 
 TEST(ReleaseFolder, ShipsTheUefiLoaderWithItsModules) {
-  const fs::path efi = fs::path(TARNWICK_RELEASE_DIR) / TargetKey::UefiFolder;
+  const fs::path efi = fs::path(TARNWICK_RELEASE_DIR) / "efi";
   // An x86-64 UEFI application: a PE image for machine x64.
   const std::string loader = TestSupport::readWholeFile(efi / "syslinux.efi");
   ASSERT_GT(loader.size(), 0x200u);

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,7 +35,7 @@ TEST(SystemKey, TheMenuFilesShipBesideTheProgram) {
   KeyFakes::System system;
   TargetKey key(system.platform(files), system.host);
   key.Open('K');
-  ASSERT_TRUE(key.InstallMultiBootFiles()) << "from " << files.programDirectoryPath;
+  ASSERT_TRUE(key.BootPathOf(Devices::BootFiles::Path::Bios).installMenu()) << "from " << files.programDirectoryPath;
   auto bytes = [&](const char* name) { return TestSupport::readWholeFile(dir.path() / "key" / name); };
   EXPECT_EQ(bytes("syslinux.cfg").rfind("SERIAL 0 115200\n", 0), 0u);
   EXPECT_EQ(bytes("nwusb.jpg").substr(0, 3), "\xFF\xD8\xFF");
@@ -42,6 +45,25 @@ TEST(SystemKey, TheMenuFilesShipBesideTheProgram) {
         << module;
   ASSERT_TRUE(key.AddBootMenuEntry("img1", "Server Tools 2.0 x64", "img1.cfg", CreateKey, "300"));
   EXPECT_NE(bytes("syslinux.cfg").find("PROMPT 0\n\nLABEL img1\n"), std::string::npos);
+}
+
+// Every file of the manifest ships beside the program, where the key's
+// steps look for it, and the key's marker files are among those the paths
+// copy. (The Windows release folder is checked in release_folder_test.)
+TEST(SystemKey, EveryBootFileShipsBesideTheProgramAndTheMarkersAreListed) {
+  const fs::path beside = Devices::systemKeyFiles().programDirectory();
+  std::vector<std::string> onKey;
+  for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+    std::string name = file.besideProgram;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    EXPECT_TRUE(fs::is_regular_file(beside / name) && fs::file_size(beside / name) > 0) << name << " beside " << beside;
+    onKey.push_back(file.onKey);
+  }
+  for (const char* marker : {TargetKey::RootMenu, TargetKey::UefiLoader, TargetKey::UefiMenuConfig})
+    EXPECT_NE(std::find(onKey.begin(), onKey.end(), marker), onKey.end()) << marker;
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_regular_file(beside / TargetKey::InstallerProgram)) << TargetKey::InstallerProgram;
+#endif
 }
 
 #ifdef _WIN32
@@ -113,7 +135,7 @@ protected:
     fakes.devices.devices["\\\\.\\PhysicalDrive0"];
     key.Open('X');
     // The system would find an installer beside the program before ours.
-    ASSERT_FALSE(fs::exists(fs::path(Devices::systemKeyFiles().programDirectory()) / "syslinux.exe"));
+    ASSERT_FALSE(fs::exists(fs::path(Devices::systemKeyFiles().programDirectory()) / TargetKey::InstallerProgram));
   }
   void TearDown() override {
     fs::current_path(saved);
@@ -122,7 +144,8 @@ protected:
   }
 
   void placeStandIn(int exitCode) {
-    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / "syslinux.exe", fs::copy_options::overwrite_existing);
+    fs::copy_file(TARNWICK_SYSLINUX_STAND_IN, work.path() / TargetKey::InstallerProgram,
+                  fs::copy_options::overwrite_existing);
     SetEnvironmentVariableA("TARNWICK_STAND_IN_EXIT", std::to_string(exitCode).c_str());
   }
   std::string record() const { return TestSupport::readWholeFile(work.path() / "record.txt"); }
@@ -144,7 +167,7 @@ TEST_F(InstallerUnderWine, TheInstallerRunsInItsJobAndItsExitCodeCounts) {
   for (int exitCode : {0, 1}) {
     placeStandIn(exitCode);
     EXPECT_EQ(key.InstallBootLoader(), exitCode == 0) << exitCode;
-    EXPECT_EQ(record(), "syslinux.exe -fma X:\njob NWUSB-Syslinux-Job\n");
+    EXPECT_EQ(record(), std::string(TargetKey::InstallerProgram) + " -fma X:\njob NWUSB-Syslinux-Job\n");
   }
   EXPECT_TRUE(fakes.host.systemMessages.empty());
 }

@@ -23,14 +23,13 @@ class UefiPath : public ::testing::Test {
 protected:
   void SetUp() override {
     files.programDirectoryPath = dir.str() + "/program";
-    for (const char* name : TargetKey::MenuFiles)
-      dir.write(std::string("program/") + name, std::string("bios ") + name + "\n");
-    for (const char* name : TargetKey::MenuModules)
-      dir.write(std::string("program/") + name, std::string("bios ") + name + "\n");
-    std::vector<TargetKey::UefiFile> uefi(std::begin(TargetKey::UefiLoaderFiles), std::end(TargetKey::UefiLoaderFiles));
-    uefi.insert(uefi.end(), std::begin(TargetKey::UefiMenuFiles), std::end(TargetKey::UefiMenuFiles));
-    for (const TargetKey::UefiFile& file : uefi)
-      dir.write(std::string("program/efi/") + file.source, std::string("efi ") + file.source + "\n");
+    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+      std::string name = file.besideProgram;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      const fs::path beside(name);
+      const std::string folder = beside.has_parent_path() ? beside.parent_path().string() : "bios";
+      dir.write("program/" + beside.generic_string(), folder + " " + beside.filename().string() + "\n");
+    }
     fs::create_directories(root());
     key.Open('K');
   }
@@ -47,7 +46,7 @@ protected:
   // A multi-image key with two entries as an earlier program made it: the
   // BIOS path alone.
   void makeKeyWithoutUefiPath() {
-    ASSERT_TRUE(key.InstallMultiBootFiles());
+    ASSERT_TRUE(bios.installMenu());
     ASSERT_TRUE(key.AddBootMenuEntry("img1", "First 1.0", "one.cfg", CreateKey, "50"));
     ASSERT_TRUE(key.AddBootMenuEntry("img2", "Second 2.0", "two.cfg", AddImage, "50"));
     dir.write("key/img1/one.cfg", "MENU TITLE one\n");
@@ -59,16 +58,18 @@ protected:
   KeyFakes::KeyOnDirectory files{(dir.path() / "key").string()};
   KeyFakes::System system;
   TargetKey key{system.platform(files), system.host};
+  Devices::BootPath& bios = key.BootPathOf(Devices::BootFiles::Path::Bios);
+  Devices::BootPath& uefi = key.BootPathOf(Devices::BootFiles::Path::Uefi);
 };
 
 TEST_F(UefiPath, LoaderOnEveryKeyAndMenuFilesOnAMultiImageKey) {
-  ASSERT_TRUE(key.InstallUefiBootLoader());
+  ASSERT_TRUE(uefi.installLoader());
   const std::map<std::string, std::string> loader = {{"EFI/BOOT/BOOTX64.EFI", "efi syslinux.efi\n"},
                                                      {"EFI/BOOT/ldlinux.e64", "efi ldlinux.e64\n"},
                                                      {"EFI/BOOT/libutil.c32", "efi libutil.c32\n"},
                                                      {"EFI/BOOT/menu.c32", "efi menu.c32\n"}};
   EXPECT_EQ(tree(), loader);
-  ASSERT_TRUE(key.InstallUefiMenuFiles());
+  ASSERT_TRUE(uefi.installMenu());
   std::map<std::string, std::string> both = loader;
   both["EFI/BOOT/syslinux.cfg"] = "efi syslinux.cfg\n";
   both["EFI/BOOT/mainmenu.cfg"] = "efi mainmenu.cfg\n";
@@ -76,8 +77,8 @@ TEST_F(UefiPath, LoaderOnEveryKeyAndMenuFilesOnAMultiImageKey) {
   both["EFI/BOOT/vesamenu.c32"] = "efi menu.c32\n";
   EXPECT_EQ(tree(), both);
   // Again on the same key: the files are replaced, nothing else happens.
-  EXPECT_TRUE(key.InstallUefiBootLoader());
-  EXPECT_TRUE(key.InstallUefiMenuFiles());
+  EXPECT_TRUE(uefi.installLoader());
+  EXPECT_TRUE(uefi.installMenu());
   EXPECT_EQ(tree(), both);
 }
 
@@ -85,22 +86,22 @@ TEST_F(UefiPath, AMissingFileFailsTheStep) {
   for (const char* missing : {"ldlinux.e64", "mainmenu.cfg"}) {
     fs::path source = dir.path() / "program" / "efi" / missing;
     fs::rename(source, dir.path() / "aside");
-    EXPECT_FALSE(key.InstallUefiBootLoader() && key.InstallUefiMenuFiles()) << missing;
+    EXPECT_FALSE(uefi.installLoader() && uefi.installMenu()) << missing;
     fs::rename(dir.path() / "aside", source);
   }
   // Something that is not a directory where EFI goes.
   fs::remove_all(root() / "EFI");
   dir.write("key/EFI", "a file");
-  EXPECT_FALSE(key.InstallUefiBootLoader());
+  EXPECT_FALSE(uefi.installLoader());
 }
 
 TEST_F(UefiPath, EachEntryGetsTheWayToItsMenuFileWhereTheKeyHasTheUefiMenu) {
-  ASSERT_TRUE(key.InstallMultiBootFiles());
+  ASSERT_TRUE(bios.installMenu());
   // Without the UEFI menu (a key made before it), only the root's menu grows.
   ASSERT_TRUE(key.AddBootMenuEntry("img1", "First 1.0", "one.cfg", CreateKey, "50"));
   EXPECT_FALSE(fs::exists(root() / "EFI"));
-  ASSERT_TRUE(key.InstallUefiBootLoader());
-  ASSERT_TRUE(key.InstallUefiMenuFiles());
+  ASSERT_TRUE(uefi.installLoader());
+  ASSERT_TRUE(uefi.installMenu());
   const std::string rootMenu = TestSupport::readWholeFile(root() / "syslinux.cfg");
   ASSERT_TRUE(key.AddBootMenuEntry("img2", "Second 2.0", "two.cfg", AddImage, "50"));
   EXPECT_EQ(TestSupport::readWholeFile(root() / "EFI/BOOT/img2/two.cfg"), "INCLUDE /img2/two.cfg\n");
@@ -115,7 +116,7 @@ TEST_F(UefiPath, EachEntryGetsTheWayToItsMenuFileWhereTheKeyHasTheUefiMenu) {
 TEST_F(UefiPath, AKeyMadeWithoutItGainsItAndKeepsItsBiosFiles) {
   makeKeyWithoutUefiPath();
   const std::map<std::string, std::string> before = tree();
-  ASSERT_TRUE(key.MendUefiPath());
+  ASSERT_TRUE(key.MendBootPaths());
   std::map<std::string, std::string> after = tree();
   for (const auto& [path, bytes] : before) {
     EXPECT_EQ(after[path], bytes) << path;
@@ -133,7 +134,7 @@ TEST_F(UefiPath, AKeyMadeWithoutItGainsItAndKeepsItsBiosFiles) {
   // A key that has its UEFI path is left as it is.
   dir.write("key/EFI/BOOT/img1/one.cfg", "changed by hand\n");
   const std::map<std::string, std::string> mended = tree();
-  EXPECT_TRUE(key.MendUefiPath());
+  EXPECT_TRUE(key.MendBootPaths());
   EXPECT_EQ(tree(), mended);
 }
 
@@ -147,7 +148,7 @@ TEST_F(UefiPath, OnlyTheRootMenusOwnEntryLinesAreFollowed) {
                                 "APPEND img2/two.cfg other.cfg\n"
                                 "  APPEND img3/three.cfg mainmenu.cfg\n"
                                 "APPEND img4/four.cfg mainmenu.cfg");
-  ASSERT_TRUE(key.MendUefiPath());
+  ASSERT_TRUE(key.MendBootPaths());
   std::vector<std::string> led;
   for (const auto& entry : fs::recursive_directory_iterator(root() / "EFI/BOOT"))
     if (entry.is_regular_file() && entry.path().parent_path() != root() / "EFI/BOOT")
@@ -180,7 +181,7 @@ TEST_F(UefiPath, MenuLinesThatWouldLeadElsewhereAreNamedNotFollowed) {
   dir.write("key/syslinux.cfg", menu);
   const std::map<std::string, std::string> before = tree();
 
-  ASSERT_TRUE(key.MendUefiPath());
+  ASSERT_TRUE(key.MendBootPaths());
   EXPECT_EQ(key.skippedMenuLines, hostile);
   std::map<std::string, std::string> after = tree();
   for (const auto& [path, bytes] : before)
@@ -205,7 +206,7 @@ TEST_F(UefiPath, MenuLinesThatWouldLeadElsewhereAreNamedNotFollowed) {
 TEST_F(UefiPath, AWriteThatFailsNamesItsPlace) {
   makeKeyWithoutUefiPath();
   dir.write("key/EFI/BOOT/img2", "a file where the entry's folder goes");
-  EXPECT_FALSE(key.MendUefiPath());
+  EXPECT_FALSE(key.MendBootPaths());
   EXPECT_EQ(key.bootStepFailure.rfind("K:\\EFI\\BOOT\\img2: ", 0), 0u) << key.bootStepFailure;
   fs::remove_all(root() / "syslinux.cfg");
   fs::create_directory(root() / "syslinux.cfg");
@@ -217,12 +218,12 @@ TEST_F(UefiPath, AKeyWithAnotherUefiLoaderOrNoMenuIsNotMended) {
   // The image's own loader stays the key's.
   dir.write("key/syslinux.cfg", "APPEND img1/one.cfg mainmenu.cfg\n");
   dir.write("key/EFI/BOOT/BOOTX64.EFI", "another loader");
-  EXPECT_TRUE(key.MendUefiPath());
+  EXPECT_TRUE(key.MendBootPaths());
   EXPECT_EQ(tree().size(), 2u);
   // Without the root's menu there is nothing to lead to: nothing is written.
   fs::remove_all(root());
   fs::create_directories(root());
-  EXPECT_FALSE(key.MendUefiPath());
+  EXPECT_FALSE(key.MendBootPaths());
   EXPECT_TRUE(fs::is_empty(root()));
 }
 

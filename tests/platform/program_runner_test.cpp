@@ -98,8 +98,8 @@ TEST(ProgramRunner, TheProgramSeesTheSameDrives) {
 // The search begins beside the running program, where the Linux build puts
 // its boot-loader installer; given no drive, it says how to call it.
 TEST(ProgramRunner, AProgramNamedWithoutAPathIsFoundBesideTheProgram) {
-  ASSERT_TRUE(std::filesystem::exists(Platform::executableDirectory() + "/syslinux.exe"));
-  Started result = run("syslinux.exe");
+  ASSERT_TRUE(std::filesystem::exists(Platform::executableDirectory() + "/" + TARNWICK_KEY_INSTALLER));
+  Started result = run(TARNWICK_KEY_INSTALLER);
   EXPECT_TRUE(result.started);
   EXPECT_TRUE(result.outcome.exitCodeKnown);
   EXPECT_EQ(result.outcome.exitCode, 2u);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,10 +72,14 @@ public:
   explicit Machine(uint32_t keySizeMB = 7680) {
     namespace fs = std::filesystem;
     const fs::path shipped = Platform::executableDirectory();
-    for (const char* name : {"eula.en", "eula.ja", "common.cfg", "nwmboot.cfg", "nwusb.jpg", "mainmenu.cfg",
-                             "syslinux.cfg", "vesamenu.c32", "libcom32.c32", "libutil.c32"})
+    for (const char* name : {"eula.en", "eula.ja"})
       fs::copy_file(shipped / name, programDirectory.path() / name);
-    fs::copy(shipped / TargetKey::UefiFolder, programDirectory.path() / TargetKey::UefiFolder);
+    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
+      std::string name = file.besideProgram;
+      std::replace(name.begin(), name.end(), '\\', '/');
+      fs::create_directories((programDirectory.path() / name).parent_path());
+      fs::copy_file(shipped / name, programDirectory.path() / name, fs::copy_options::overwrite_existing);
+    }
     Platform::setProgramDirectory(programDirectory.str());
     licenceLanguage = [] { return "en"; };
     keyFiles.programDirectoryPath = programDirectory.str();

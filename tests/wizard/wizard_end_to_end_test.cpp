@@ -75,7 +75,7 @@ TEST(WizardEndToEnd, NewKeyFromAnImageThenASecondImageAdded) {
   ASSERT_EQ(m.system.format.calls.size(), 1u);
   EXPECT_EQ(m.system.format.calls[0], std::make_pair(key + ":\\", std::string()));
   ASSERT_EQ(m.system.programs.launches.size(), 1u);
-  EXPECT_EQ(m.system.programs.launches[0].commandLine, "syslinux.exe -fma " + key + ":");
+  EXPECT_EQ(m.system.programs.launches[0].commandLine, std::string(TargetKey::InstallerProgram) + " -fma " + key + ":");
   EXPECT_FALSE(fs::exists(m.key.host("/old.txt")));
   EXPECT_EQ(TestSupport::compareTrees(expectedTree("transfer_alpha.expected"), m.key.host("/imgA")), "");
   const std::string shippedMenu = TestSupport::readWholeFile(m.programDirectory.path() / "syslinux.cfg");
@@ -525,7 +525,7 @@ TEST(WizardEndToEnd, KeyFromACdDvdThroughItsBatchScriptThenASecondDiscAdded) {
 // the one in the working directory runs.)
 TEST(WizardEndToEnd, ShippedInstallerThatCannotInstallEndsTheRun) {
   TestSupport::TempDir work;
-  fs::copy_file(fs::path(TARNWICK_SYSLINUX_BUILD_DIR) / "syslinux.exe", work.path() / "syslinux.exe");
+  fs::copy_file(fs::path(TARNWICK_SYSLINUX_BUILD_DIR) / "syslinux.exe", work.path() / TargetKey::InstallerProgram);
   const fs::path saved = fs::current_path();
   fs::current_path(work.path());
   Machine m;

@@ -127,20 +127,15 @@ grep -qE '^[A-Z]: made$' "$work/run.log" || fail "no key was made"
 part=$(sed -n 2p "$work/loop-devices")
 fsck.fat -n "$part" >/dev/null && echo "the key's FAT: fsck.fat -n finds nothing wrong" ||
   fail "fsck.fat finds the made key's FAT damaged"
-# The boot menu's files came from the installed folder, the SYSLINUX modules
-# and the UEFI loader through its links to the system's.
-for module in vesamenu.c32 libcom32.c32 libutil.c32; do
-  MTOOLS_SKIP_CHECK=1 mtype -i "$part" "::$module" 2>/dev/null | cmp -s - "/usr/lib/syslinux/modules/bios/$module" ||
-    fail "the key's $module is not the system's"
-done
+# The boot files came from the installed folder, the system's through its
+# links: each is the system's file (resources/boot_files.txt, listed for
+# this build by its configuration).
+system_files=$build/boot_files_from_the_system.txt
+[ -s "$system_files" ] || fail "$system_files lists no file"
 while read -r on_key system; do
-  MTOOLS_SKIP_CHECK=1 mtype -i "$part" "::EFI/BOOT/$on_key" 2>/dev/null | cmp -s - "$system" ||
-    fail "the key's EFI/BOOT/$on_key is not the system's"
-done <<'FILES'
-BOOTX64.EFI /usr/lib/SYSLINUX.EFI/efi64/syslinux.efi
-ldlinux.e64 /usr/lib/syslinux/modules/efi64/ldlinux.e64
-menu.c32 /usr/lib/syslinux/modules/efi64/menu.c32
-FILES
+  MTOOLS_SKIP_CHECK=1 mtype -i "$part" "::$on_key" 2>/dev/null | cmp -s - "$system" ||
+    fail "the key's $on_key is not the system's $system"
+done <"$system_files"
 "$root/tools/demo/make_demo.sh" release "$work"
 
 echo "== dpkg -r"

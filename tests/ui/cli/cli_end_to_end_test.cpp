@@ -73,7 +73,7 @@ TEST(CliEndToEnd, CreateThenAddAsTheWizardMakesThem) {
   ASSERT_EQ(m.system.format.calls.size(), 1u);
   EXPECT_EQ(m.system.format.calls[0], std::make_pair(key + "\\", std::string()));
   ASSERT_EQ(m.system.programs.launches.size(), 1u);
-  EXPECT_EQ(m.system.programs.launches[0].commandLine, "syslinux.exe -fma " + key);
+  EXPECT_EQ(m.system.programs.launches[0].commandLine, std::string(TargetKey::InstallerProgram) + " -fma " + key);
   EXPECT_FALSE(fs::exists(m.key.host("/old.txt")));
   EXPECT_EQ(TestSupport::compareTrees(TestSupport::fixturePath("transfer_alpha.expected"), m.key.host("/imgA")), "");
   const std::string shippedMenu = TestSupport::readWholeFile(m.programDirectory.path() / "syslinux.cfg");

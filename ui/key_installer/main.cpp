@@ -1,6 +1,6 @@
 // The boot-loader installer of the Linux build. The program starts it the
-// way the Windows program starts SYSLINUX's installer, "syslinux.exe -fma
-// E:", found beside the program, and reads its exit code:
+// way the Windows program starts SYSLINUX's installer, "NAME -fma E:", found
+// beside the program, and reads its exit code:
 //
 //   -f  force: passed on to the system's syslinux
 //   -m  write SYSLINUX's master boot record code (the first 440 bytes of
@@ -70,7 +70,7 @@ bool readBootCode(unsigned char (&code)[Platform::MasterBootRecord::bootCodeSize
 }
 
 int fail(const Request& request, const std::string& why) {
-  std::fprintf(stderr, "syslinux.exe: %c: %s\n", request.letter, why.c_str());
+  std::fprintf(stderr, "%s: %c: %s\n", TARNWICK_KEY_INSTALLER, request.letter, why.c_str());
   return notInstalled;
 }
 
@@ -126,7 +126,7 @@ int install(const Request& request) {
 int main(int argc, char** argv) {
   Request request;
   if (!parse(argc, argv, request)) {
-    std::fprintf(stderr, "usage: syslinux.exe [-f] [-m] [-a] X:\n");
+    std::fprintf(stderr, "usage: %s [-f] [-m] [-a] X:\n", TARNWICK_KEY_INSTALLER);
     return badCommandLine;
   }
   return install(request);
