@@ -222,14 +222,14 @@ const Leftover leftovers[] = {
      true},
     {"a tmpfs mounted under mnt",
      [](DeadRunLeftover& t, const fs::path& run) {
-       t.mountTmpfs(run / "mnt/sdz1");
-       t.writeStrangersFiles(run / "mnt/sdz1");
+       t.mountTmpfs(run / "mnt/simz1");
+       t.writeStrangersFiles(run / "mnt/simz1");
      },
      true},
     {"a bind mount of a folder of the same file system under mnt",
      [](DeadRunLeftover& t, const fs::path& run) {
        t.writeStrangersFiles(t.other.path() / "home");
-       t.bindMount(t.other.path() / "home", run / "mnt/sdz1");
+       t.bindMount(t.other.path() / "home", run / "mnt/simz1");
      },
      true},
     {"a bind mount under drives",
@@ -243,9 +243,9 @@ const Leftover leftovers[] = {
     {"a recorded mount point where a tmpfs of the recorded source is mounted",
      [](DeadRunLeftover& t, const fs::path& run) {
        fs::create_directories(run / "mounted");
-       std::ofstream(run / "mounted/sdz1") << "/dev/sdz1\n";
-       t.mountTmpfs(run / "mnt/sdz1", "/dev/sdz1");
-       t.writeStrangersFiles(run / "mnt/sdz1");
+       std::ofstream(run / "mounted/simz1") << "/dev/simz1\n";
+       t.mountTmpfs(run / "mnt/simz1", "/dev/simz1");
+       t.writeStrangersFiles(run / "mnt/simz1");
      },
      true},
     // Our marker, but the directory was given to another user: what is in
