@@ -29,7 +29,7 @@ function(tarnwick_program_art dir)
   add_custom_command(
     OUTPUT ${files}
     COMMAND ${TARNWICK_ART_PYTHON} ${CMAKE_SOURCE_DIR}/tools/make_program_art.py
-            ${CMAKE_SOURCE_DIR}/resources/dialogs.json ${dir}
+            ${CMAKE_SOURCE_DIR}/resources/dialogs.json ${PROJECT_VERSION} ${dir}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/make_program_art.py ${CMAKE_SOURCE_DIR}/resources/dialogs.json
     COMMENT "Drawing the program's pictures, icon and clip"
     VERBATIM)

@@ -2,9 +2,10 @@
 """Draws the programs' pictures once, for the Windows program and the Linux
 program alike, into OUTPUT_DIR:
 
-  header.bmp    bitmap 129, the page header, 704 x 57, 16 bits per pixel
+  header.bmp    bitmap 129, the page header, 704 x 57, 16 bits per pixel,
+                with the product's name
   splash.bmp    bitmap 169, the first page, 700 x 500, 16 bits per pixel,
-                with the product's name (the first page's caption)
+                with the product's name and version (the first page's caption)
   copying.avi   clip 170, uncompressed 8-bit frames the animation control
                 plays in a loop while the key is filled
   copying.bmp   the same frames one under the other, for a program that
@@ -17,7 +18,10 @@ program alike, into OUTPUT_DIR:
 The pictures are ours, made of plain shapes and the name in DejaVu Sans Bold;
 Pillow draws them.
 
-    make_program_art.py DIALOGS_JSON OUTPUT_DIR
+    make_program_art.py DIALOGS_JSON VERSION OUTPUT_DIR
+
+VERSION is the product's (the build's project version, MAJOR.MINOR.PATCH):
+the manifest carries it, and every page's caption must name its MAJOR.MINOR.
 """
 
 import io
@@ -136,9 +140,9 @@ def title(picture, text, pixels, centre=None, left=None):
         draw.text(left, text, font=font, fill=TITLE, anchor="lm")
 
 
-def header():
+def header(name):
     picture = gradient((704, 57), [(0, DEEP), (0.6, DEEP_LIGHT), (1, LIGHT)], horizontal=True)
-    title(picture, "Tarnwick", 26, left=(18, 28.5))
+    title(picture, name, 26, left=(18, 28.5))
     layer = Layer(picture.size)
     layer.disc(600, 28, 20, 30)
     layer.key(630, 19, 34, 18)
@@ -297,20 +301,30 @@ def ico(sizes):
     return out + b"".join(images)
 
 
-def product_name(dialogs_json):
-    """The first page's caption, the name the splash picture carries. The
-    picture exists once for every language, so the caption must be one."""
+def product_caption(dialogs_json, version):
+    """The first page's caption, "NAME MAJOR.MINOR", which the splash picture
+    carries. The picture exists once for every language, so the caption must
+    be one; and the version every caption names is the build's, so that the
+    window, the manifest, the package and --version never disagree."""
     with open(dialogs_json, encoding="utf-8") as f:
         dialogs = json.load(f)["dialogs"]
     captions = set(next(d for d in dialogs if d["template"] == 119)["caption"].values())
     if len(captions) != 1:
         raise SystemExit(f"{dialogs_json}: the first page's caption differs between languages: {sorted(captions)}")
-    return captions.pop()
+    caption = captions.pop()
+    short = ".".join(version.split(".")[:2])
+    if not caption.endswith(" " + short):
+        raise SystemExit(f"{dialogs_json}: the first page's caption {caption!r} does not end in the version {short}")
+    for dialog in dialogs:
+        for text in dialog.get("caption", {}).values():
+            if not (text == caption or text.startswith(caption + " - ")):
+                raise SystemExit(f"{dialogs_json}: the caption {text!r} does not begin with {caption!r}")
+    return caption
 
 
 MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <assembly xmlns="urn:schemas-microsoft-com:asm.v1" manifestVersion="1.0">
-  <assemblyIdentity type="win32" name="Tarnwick.Wizard" version="2.1.0.0" processorArchitecture="amd64"/>
+  <assemblyIdentity type="win32" name="Tarnwick.Wizard" version="{version}.0" processorArchitecture="amd64"/>
   <trustInfo xmlns="urn:schemas-microsoft-com:asm.v3">
     <security>
       <requestedPrivileges>
@@ -353,20 +367,23 @@ constexpr int clipFrameMilliseconds = {CLIP_MS};
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    dialogs_json, out = sys.argv[1:]
+    dialogs_json, version, out = sys.argv[1:]
+    if len(version.split(".")) != 3 or not all(part.isdigit() for part in version.split(".")):
+        raise SystemExit(f"the version {version!r} is not MAJOR.MINOR.PATCH")
+    caption = product_caption(dialogs_json, version)
     os.makedirs(out, exist_ok=True)
     palette, frames = indexed([clip_frame(n) for n in range(CLIP_FRAMES)])
     files = {
-        "header.bmp": bmp16(header()),
-        "splash.bmp": bmp16(splash(product_name(dialogs_json))),
+        "header.bmp": bmp16(header(caption.rsplit(" ", 1)[0])),
+        "splash.bmp": bmp16(splash(caption)),
         "copying.avi": avi(palette, frames),
         "copying.bmp": bmp8(palette, b"".join(frames), CLIP_W, CLIP_H * CLIP_FRAMES),
         "program_art.h": HEADER.encode("utf-8"),
         "program.ico": ico([16, 32, 48]),
-        "program.manifest": MANIFEST.encode("utf-8"),
+        "program.manifest": MANIFEST.replace("{version}", version).encode("utf-8"),
         "program_art.rc": RC.encode("utf-8"),
     }
     # The desktop's icon theme takes the icon as PNG files, one per size.

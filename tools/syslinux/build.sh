@@ -6,8 +6,10 @@
 # writes a FAT image without mounting it. All come from one build, so the
 # installer's embedded ldlinux.sys and ldlinux.c32 match the menu modules.
 #
-# The result is cached in build/deps/syslinux-VERSION-HASH, keyed on the
-# source's version and on this script, and copied to OUT from there; a
+# The result is cached in build/deps/syslinux-VERSION-HASH-TOOLS, keyed on
+# the source's version, on this script and on the compilers and assembler
+# that make the bytes (a new gcc, mingw or nasm gives other code, which the
+# cache must not hand out as the old build's), and copied to OUT from there; a
 # second build of any tree only copies. SOURCE_DATE_EPOCH and the dates
 # the loader prints are taken from Debian's changelog, as Debian's own build
 # does, so two clean builds give the same bytes (tools/syslinux/SHA256SUMS).
@@ -29,7 +31,11 @@ version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 export SOURCE_DATE_EPOCH
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
 script_hash=$(sha256sum "$0" | cut -c1-12)
-cache=$deps/syslinux-$(printf '%s' "$version" | tr -c 'A-Za-z0-9.+_-' '_')-$script_hash
+# The first line each tool prints of itself names its version.
+tools_hash=$(for tool in gcc "$("$src/win64/find-mingw64.sh" gcc 2>/dev/null)gcc" nasm; do
+               echo "$tool: $("$tool" --version 2>/dev/null | head -1)"
+             done | sha256sum | cut -c1-12)
+cache=$deps/syslinux-$(printf '%s' "$version" | tr -c 'A-Za-z0-9.+_-' '_')-$script_hash-$tools_hash
 
 # What the release and the tests take from the build, by where it is made.
 files=(
