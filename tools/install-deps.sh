@@ -22,8 +22,9 @@ packages=(
 # loader (syslinux-efi), and the machine that boots a made key
 # (qemu-system-x86) with UEFI firmware (ovmf).
 key_packages=(dosfstools mtools fusefat syslinux syslinux-efi fdisk util-linux qemu-system-x86 ovmf)
-# GRUB's own syntax check of the menus written for a boot with Secure Boot on.
-key_packages+=(grub-common)
+# GRUB's own syntax check of the menus written for a boot with Secure Boot on,
+# and EFI programs signed as UEFI signs them for the tests of who signed one.
+key_packages+=(grub-common sbsigntool openssl)
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
