@@ -33,9 +33,12 @@ std::string quoted(const std::string& word) {
 std::string imageSubmenu(const std::string& title, const SyslinuxMenu::Menu& menu, const StartsSigned& startsSigned,
                          const std::vector<std::string>& whyNot) {
   std::string text = "submenu " + quoted(title) + " {\n";
+  // SYSLINUX starts the first entry of the default's label.
   for (size_t i = 0; i < menu.entries.size(); ++i)
-    if (menu.entries[i].label == menu.defaultLabel && !menu.defaultLabel.empty())
+    if (!menu.defaultLabel.empty() && menu.entries[i].label == menu.defaultLabel) {
       text += "  set default=" + std::to_string(i) + "\n";
+      break;
+    }
   for (const SyslinuxMenu::Entry& entry : menu.entries) {
     text += "  menuentry " + quoted(entry.title) + " {\n";
     if (entry.start == SyslinuxMenu::Start::Linux && startsSigned(entry)) {

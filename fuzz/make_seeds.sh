@@ -13,13 +13,44 @@
 #                       medium's, the same in Shift_JIS and UTF-16, one with
 #                       internal entities
 #   corpus/parse_xml/   the same documents
+#   corpus/authenticode/  a PE program cut to its headers, signed with the
+#                       signature of the fixture signed_programs/signed.efi,
+#                       and the same unsigned
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fixtures=$(readlink -f "${1:-build/native/fixtures}")
 corpus=fuzz/corpus
 # The filesystem_commands seeds are written by hand and stay.
-rm -rf "$corpus/iso" "$corpus/definition" "$corpus/parse_xml"
-mkdir -p "$corpus/iso" "$corpus/definition" "$corpus/parse_xml"
+# So are the syslinux_menu seeds.
+rm -rf "$corpus/iso" "$corpus/definition" "$corpus/parse_xml" "$corpus/authenticode"
+mkdir -p "$corpus/iso" "$corpus/definition" "$corpus/parse_xml" "$corpus/authenticode"
+
+python3 - "$fixtures/signed_programs/signed.efi" "$corpus/authenticode" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3c)[0]
+security = pe + 4 + 20 + 112 + 4 * 8
+offset, size = struct.unpack_from("<II", data, security)
+table = data[offset:offset + size]
+
+def program(table):
+    # The DOS header, "PE", a COFF header without sections and a PE32+
+    # optional header with its sixteen directories; the table after them.
+    optional = bytearray(240)
+    struct.pack_into("<H", optional, 0, 0x20B)
+    struct.pack_into("<I", optional, 108, 16)
+    head = bytearray(64)
+    head[0:2] = b"MZ"
+    struct.pack_into("<I", head, 0x3C, 64)
+    coff = struct.pack("<HHIIIHH", 0x8664, 0, 0, 0, 0, len(optional), 0x22)
+    body = bytes(head) + b"PE\0\0" + coff
+    if table:
+        struct.pack_into("<II", optional, 112 + 4 * 8, len(body) + len(optional), len(table))
+    return body + bytes(optional) + table
+
+open(sys.argv[2] + "/signed", "wb").write(program(table))
+open(sys.argv[2] + "/unsigned", "wb").write(program(b""))
+PY
 
 for name in joliet gjoliet plain boot media_def extract_tree; do
   python3 - "$fixtures/$name.iso" "$corpus/iso/$name" <<'PY'

@@ -4,7 +4,8 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]
 #
 # SECONDS per target, default 60; TARGET names as in fuzz/*_fuzzer.cpp
-# (iso_open, iso_extract, parse_xml, definition, filesystem_commands), default
+# (iso_open, iso_extract, parse_xml, definition, filesystem_commands,
+# authenticode, syslinux_menu), default
 # all. The build is
 # build/fuzz: clang-14, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer over every library. Each run starts from the
@@ -26,7 +27,7 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(iso_open iso_extract parse_xml definition filesystem_commands)
+[ ${#targets[@]} -gt 0 ] || targets=(iso_open iso_extract parse_xml definition filesystem_commands authenticode syslinux_menu)
 build=${TARNWICK_FUZZ_BUILD:-$root/build/fuzz}
 runs=${TARNWICK_FUZZ_RUNS:--1}
 
@@ -53,7 +54,8 @@ for target in "${targets[@]}"; do
   corpus=$(corpus_of "$target")
   mapfile -t options < <(limits_of "$corpus")
   options+=(-max_total_time="$seconds" -runs="$runs" -print_final_stats=1)
-  [ "$corpus" = iso ] || options+=(-dict=fuzz/xml.dict)
+  dictionary=$(dictionary_of "$corpus")
+  [ -z "$dictionary" ] || options+=(-dict="$dictionary")
   findings=$build/findings/$target
   rm -rf "$findings"
   mkdir -p "$findings"

@@ -1,7 +1,7 @@
 # Sourced by fuzz/run.sh and fuzz/merge_corpus.sh: which corpus each target
 # reads, and the limits every run of a target has.
 
-corpora=(iso parse_xml definition filesystem_commands)
+corpora=(iso parse_xml definition filesystem_commands authenticode syslinux_menu)
 
 corpus_of() { # target
   case $1 in
@@ -14,6 +14,15 @@ targets_of() { # corpus
   case $1 in
   iso) echo iso_open iso_extract ;;
   *) echo "$1" ;;
+  esac
+}
+
+# The dictionary of words a corpus's inputs are made of, if any.
+dictionary_of() { # corpus
+  case $1 in
+  iso | authenticode) ;;
+  syslinux_menu) echo fuzz/syslinux.dict ;;
+  *) echo fuzz/xml.dict ;;
   esac
 }
 
