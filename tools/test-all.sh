@@ -74,17 +74,10 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$xvfb_ready" ] && break; sleep 0.1; done
 export DISPLAY=:$(tr -d '[:space:]' <"$xvfb_ready")
 rm -f "$xvfb_ready"
-export TARNWICK_WINEPREFIX=$root/build/wineprefix
+# The prefix is the one ctest run by hand in build/wine uses too.
+export TARNWICK_WINEPREFIX=$root/build/wine/wineprefix
 export WINEPREFIX=$TARNWICK_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-mkdir -p "$WINEPREFIX"
-[ -f "$WINEPREFIX/system.reg" ] || wineboot --init >/dev/null 2>&1 </dev/null
-# R: is a CD/DVD drive for the wizard's tests. Wine fixes a letter's drive
-# type when its mount manager starts, so the letter is made, and its server
-# stopped, before the server that runs the tests starts.
-mkdir -p "$root/build/wine-cdrom"
-ln -sfn "$root/build/wine-cdrom" "$WINEPREFIX/dosdevices/r:"
-wine reg add 'HKLM\Software\Wine\Drives' /v r: /d cdrom /f >/dev/null 2>&1 </dev/null
-wineserver -k >/dev/null 2>&1 || true
+./tools/wine-prefix.sh "$WINEPREFIX" || status=1
 wineserver -p >/dev/null 2>&1 </dev/null
 wine cmd /c exit >/dev/null 2>&1 </dev/null
 run_build wine -DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-w64-x86_64.cmake

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Runs a Windows executable under Wine in a throw-away prefix of this build.
-# The prefix lives in $TARNWICK_WINEPREFIX (default: one per user under /tmp).
+# Runs a Windows executable under Wine in the prefix of the build it belongs
+# to: $TARNWICK_WINEPREFIX, else the folder wineprefix of the build tree that
+# holds the executable (the one whose CMakeCache.txt is nearest above it),
+# else one per user under /tmp. A prefix not made yet is made as the tests'
+# own set-up makes it (tools/wine-prefix.sh).
 set -uo pipefail
 exe=$1
 shift
-: "${TARNWICK_WINEPREFIX:=${TMPDIR:-/tmp}/tarnwick-wineprefix-$(id -u)}"
+here=$(cd "$(dirname "$0")" && pwd)
+if [ -z "${TARNWICK_WINEPREFIX:-}" ]; then
+  tree=$(cd "$(dirname "$exe")" 2>/dev/null && pwd)
+  while [ -n "$tree" ] && [ "$tree" != / ] && [ ! -f "$tree/CMakeCache.txt" ]; do tree=$(dirname "$tree"); done
+  if [ -n "$tree" ] && [ -f "$tree/CMakeCache.txt" ]; then
+    TARNWICK_WINEPREFIX=$tree/wineprefix
+  else
+    TARNWICK_WINEPREFIX=${TMPDIR:-/tmp}/tarnwick-wineprefix-$(id -u)
+  fi
+fi
 export WINEPREFIX=$TARNWICK_WINEPREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 </dev/null || true
+  "$here/wine-prefix.sh" "$WINEPREFIX" >/dev/null || exit 1
 fi
 # Wine's helper processes inherit our standard output and keep a pipe open
 # for a second or more after the program ends; going through a file lets the
