@@ -1,0 +1,24 @@
+# The stick pulled out mid-copy: the host removes device "stick-dev" through
+# qemu's monitor when the guest asks, while the copy runs.
+stick=$(disk_of 1228800)
+letter=$(letter_of "$(cli list)" "/dev/${stick}1")
+check "stick listed" [ -n "$letter" ]
+
+run_in_background create --source /media/big.iso --key "$letter" --accept-licence --yes
+check "copy under way" copy_under_way
+pulled=$(uptime_s)
+echo "TARNWICK-VM PULL stick-dev"
+run_ended
+ended=$(uptime_s)
+cat /tmp/progress /tmp/out
+mark "the run ended with $run_rc $(seconds_between "$pulled" "$ended") s after the pull was asked"
+check "the run ends with -1" [ "$run_rc" -eq 255 ]
+check "the run says message 177" grep -q "Unexpected interruption occurred during copy operation" /tmp/progress
+check "the key is not made" grep -q "^$letter not made" /tmp/out
+check "the stick is gone" [ ! -e "/sys/block/$stick" ]
+check "nothing mounted after the pull" nothing_mounted "$stick"
+after=$(cli list)
+list_rc=$?
+echo "$after"
+check "list works after the pull" [ "$list_rc" -eq 0 ]
+check "list no longer shows the stick" sh -c "! printf '%s\n' \"\$1\" | grep -q '/dev/${stick}1'" - "$after"
