@@ -31,6 +31,8 @@ public:
         bytes += static_cast<int64_t>(it->file_size(error));
     return bytes;
   }
+  // The files are counted where they are; nothing lies between.
+  bool Flushed(char) override { return true; }
 };
 
 } // namespace TestSupport

@@ -17,7 +17,7 @@
 # Needs root for the boot checks of made keys (tests/support/qemu_boot.sh);
 # qemu runs without KVM, one CPU, each boot under a hard timeout.
 set -uo pipefail
-all_scenarios="list create pulled killed"
+all_scenarios="list create pulled killed cdrom"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(realpath "$1")
@@ -83,9 +83,17 @@ usb_stick() { # id file removable(on|off)
 # Sends one command to qemu's monitor (QMP) and prints its answer.
 qmp() { # command-json
   python3 - "$work/qmp.sock" "$1" <<'PY'
-import json, socket, sys
+import json, socket, sys, time
 s = socket.socket(socket.AF_UNIX)
-s.connect(sys.argv[1])
+for attempt in range(50):
+    try:
+        s.connect(sys.argv[1])
+        break
+    except OSError as error:
+        if attempt == 49:
+            print("no monitor at %s: %s" % (sys.argv[1], error))
+            sys.exit(1)
+        time.sleep(0.1)
 f = s.makefile("rw")
 f.readline()
 for command in ('{"execute": "qmp_capabilities"}', sys.argv[2]):
@@ -213,6 +221,46 @@ scenario_killed() {
   inputs_disk
   usb_stick stick "$work/stick.img" on
   boot killed 300
+}
+
+# A disc of a product whose creation script copies the disc to the key,
+# found through the drive table the program tells it of.
+make_disc() {
+  local disc=$work/disc-files
+  mkdir -p "$disc/usb" "$disc/data"
+  cat >"$disc/usb/usbcreator.xml" <<'XML'
+<cd_definition>
+  <name><name_xlate lang="en">Disc Product</name_xlate></name>
+  <version>4.0</version>
+  <multiboot_support>yes</multiboot_support>
+  <multiboot_directory>disc</multiboot_directory>
+  <multiboot_config_filename>disc.cfg</multiboot_config_filename>
+  <timeout_value>10</timeout_value>
+  <scripts><windows><creation>usb\create.sh</creation></windows></scripts>
+</cd_definition>
+XML
+  cat >"$disc/usb/create.sh" <<'SH'
+#!/bin/sh
+d=$TARNWICK_DRIVE_TABLE/$(echo "$2" | tr A-Z a-z)/$3
+mkdir -p "$d" && cp -r "$TARNWICK_DRIVE_TABLE/$(echo "$1" | tr A-Z a-z)/." "$d/"
+SH
+  chmod 755 "$disc/usb/create.sh"
+  local i
+  for i in $(seq -w 1 48); do head -c 2000000 /dev/urandom >"$disc/data/part$i.bin"; done
+  xorriso -as mkisofs -quiet -V DISC -R -o "$work/disc.iso" "$disc" >/dev/null 2>&1
+}
+
+scenario_cdrom() {
+  make_disc || return 1
+  stick_image "$work/stick.img" 600
+  stick_image "$work/second.img" 610
+  inputs_disk
+  usb_stick stick "$work/stick.img" on
+  usb_stick second "$work/second.img" on
+  devices+=(-device ahci,id=ahci -drive "if=none,id=cd,file=$work/disc.iso,format=raw,media=cdrom,readonly=on"
+    -device ide-cd,bus=ahci.0,drive=cd)
+  disks=$((disks + 1))
+  boot cdrom 300
 }
 
 run_scenario() { # name

@@ -71,21 +71,44 @@ copy_under_way() {
   done
   return 1
 }
+# fsck.fat -n finds nothing to mend; what it says is shown only when it does.
+fat_clean() { # partition
+  fsck.fat -n "$1" >/tmp/fsck.out 2>&1 || { cat /tmp/fsck.out; return 1; }
+}
+# Once the copy of the run in the background is under way, has the host
+# pull device ID out (through qemu's monitor) and waits for the run's end,
+# which sets `run_rc`; 1 when the copy never got under way.
+pull_during_copy() { # device-id
+  local pulled
+  copy_under_way || return 1
+  pulled=$(uptime_s)
+  echo "TARNWICK-VM PULL $1"
+  run_ended
+  cat /tmp/progress /tmp/out
+  mark "the run ended with $run_rc $(seconds_between "$pulled" "$(uptime_s)") s after the pull was asked"
+}
+# The run in the background ended as a pulled key must: -1, message 177,
+# the key not made.
+ended_as_pulled() { # letter
+  [ "$run_rc" -eq 255 ] && grep -q "Unexpected interruption occurred during copy operation" /tmp/progress &&
+    grep -q "^$1 not made" /tmp/out
+}
 # Seconds between two readings of uptime_s, to the hundredth.
 seconds_between() { echo "$1 $2" | awk '{ printf "%.2f", $2 - $1 }'; }
 
 # A create or add that must make the key: run in the foreground, timed,
-# then its exit code, the mounts and the key's FAT checked. The host expects
+# then its exit code, the mounts and the key's FAT checked; what it printed
+# is in /tmp/run.log. The host expects
 # "LABEL exits 0", "LABEL leaves nothing mounted" and "LABEL leaves a clean
 # FAT" of each `key_run "LABEL"` of a scenario.
 key_run() { # label disk arguments...
   local label=$1 disk=$2 started rc
   shift 2
   started=$(uptime_s)
-  tarnwick-cli "$@" --lang en --progress=plain </dev/null
-  rc=$?
+  { tarnwick-cli "$@" --lang en --progress=plain </dev/null; echo $? >/tmp/rc; } 2>&1 | tee /tmp/run.log
+  rc=$(cat /tmp/rc)
   mark "$label ended with $rc after $(seconds_between "$started" "$(uptime_s)") s"
   check_as "$label exits 0" [ "$rc" -eq 0 ]
   check_as "$label leaves nothing mounted" nothing_mounted "$disk"
-  check_as "$label leaves a clean FAT" fsck.fat -n "/dev/${disk}1"
+  check_as "$label leaves a clean FAT" fat_clean "/dev/${disk}1"
 }

@@ -5,16 +5,8 @@ letter=$(letter_of "$(cli list)" "/dev/${stick}1")
 check "stick listed" [ -n "$letter" ]
 
 run_in_background create --source /media/big.iso --key "$letter" --accept-licence --yes
-check "copy under way" copy_under_way
-pulled=$(uptime_s)
-echo "TARNWICK-VM PULL stick-dev"
-run_ended
-ended=$(uptime_s)
-cat /tmp/progress /tmp/out
-mark "the run ended with $run_rc $(seconds_between "$pulled" "$ended") s after the pull was asked"
-check "the run ends with -1" [ "$run_rc" -eq 255 ]
-check "the run says message 177" grep -q "Unexpected interruption occurred during copy operation" /tmp/progress
-check "the key is not made" grep -q "^$letter not made" /tmp/out
+check "copy under way, stick pulled" pull_during_copy stick-dev
+check "the run ends with -1, message 177, key not made" ended_as_pulled "$letter"
 check "the stick is gone" [ ! -e "/sys/block/$stick" ]
 check "nothing mounted after the pull" nothing_mounted "$stick"
 after=$(cli list)
