@@ -263,6 +263,32 @@ scenario_cdrom() {
   boot cdrom 300
 }
 
+# The benchmark's image (bench/vm_key_bench.sh, not one of the tier's
+# scenarios): the demonstration's product with 6,000 files of documentation
+# sizes, 1 to 48 KB, and ten of 4 MB.
+scenario_bench() {
+  local medium=$work/bench-medium
+  cp -r "$root/tools/demo/medium" "$medium"
+  python3 - "$medium/doc" <<'PY' || return 1
+import os, sys
+root = sys.argv[1]
+for i in range(5990):
+    folder = os.path.join(root, "d%02d" % (i % 60), "s%d" % (i % 7))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "f%04d.txt" % i), "wb") as f:
+        f.write(os.urandom(1024 * (1 + i * 7919 % 48)))
+for i in range(10):
+    with open(os.path.join(root, "large%d.bin" % i), "wb") as f:
+        f.write(os.urandom(4 << 20))
+PY
+  "$root/tools/demo/make_demo.sh" image "$work/inputs/bench.iso" "$medium" || return 1
+  xorriso -as mkisofs -quiet -V INPUTS -R -o "$work/inputs.iso" "$work/inputs" >/dev/null 2>&1
+  stick_image "$work/stick.img" 600
+  inputs_disk
+  usb_stick stick "$work/stick.img" on
+  boot bench 1200
+}
+
 run_scenario() { # name
   local name=$1 started=$SECONDS
   devices=()
