@@ -50,4 +50,6 @@ int64_t UsedBytes(char letter) {
   return static_cast<int64_t>(total - freeToCaller);
 }
 
+bool VolumeFlushed(char letter) { return Platform::flushVolume(RootPath(Ascii::isLetter(letter) ? letter : '?').text); }
+
 } // namespace Devices

@@ -25,4 +25,8 @@ std::string VolumeName(char letter);
 // such drive). 0 is a measure: an empty volume.
 int64_t UsedBytes(char letter);
 
+// Whether what was written to a drive's volume is on its medium, written
+// there now; false, with the system's error kept, when it could not be.
+bool VolumeFlushed(char letter);
+
 } // namespace Devices

@@ -36,4 +36,10 @@ bool volumeLabel(const char* rootPath, std::string& label);
 // volume cannot be asked.
 bool diskFreeSpace(const char* rootPath, uint64_t& freeBytesToCaller, uint64_t& totalBytes);
 
+// Writes to the volume's medium what the system still holds of it in its
+// cache; false, with the system's error kept, when that fails (the medium
+// went away under it) or the volume cannot be reached. Bytes in use asked
+// before would count files that never reach the medium.
+bool flushVolume(const char* rootPath);
+
 } // namespace Platform

@@ -65,11 +65,18 @@ ui_packages=(qt6-base-dev qt6-translations-l10n xvfb xdotool x11-utils imagemagi
 # display, and bash-completion for the test of the completion.
 package_packages=(lintian desktop-file-utils libxml2-utils pkexec polkitd x11-xserver-utils man-db bash-completion)
 
+# The virtual machine of the Linux key's tests (tests/vm): its initramfs
+# (cpio), its kernel modules' dependencies (kmod's depmod) and its kernel,
+# unpacked from XZ (xz-utils). The kernel and busybox are downloaded, not
+# installed.
+vm_packages=(cpio kmod xz-utils)
+
 install_missing -- "${packages[@]}"
 install_missing -- "${ui_packages[@]}"
 install_missing --no-install-recommends -- "${syslinux_build_packages[@]}"
 install_missing --no-install-recommends -- "${key_packages[@]}"
 install_missing --no-install-recommends -- "${package_packages[@]}"
+install_missing --no-install-recommends -- "${vm_packages[@]}"
 
 # The Windows build compiles Expat and SYSLINUX from Debian's source packages.
 "$(dirname "$0")/fetch-expat-source.sh"

@@ -61,6 +61,10 @@ run_package() { # name, build, script
   [ "$rc" -eq 0 ] || { summary[$name]="failed: see build/$name.log ($((SECONDS - started)) s)"; status=1; }
 }
 run_package package native tools/package/test_deb.sh
+# The Linux key on a real kernel: the package's files in a virtual machine
+# on Debian's kernel, with USB sticks that are plugged, pulled and booted
+# (tests/vm/run.sh).
+run_package vm native tests/vm/run.sh
 
 run_build sanitizer -DTARNWICK_SANITIZE=ON
 
@@ -100,7 +104,7 @@ summary[fuzz]=$(grep -E '^fuzz: ' build/fuzz.run.log | tail -1 | sed 's/^fuzz: /
 
 echo
 echo "=== summary"
-for name in native package sanitizer wine zip fuzz; do
+for name in native package vm sanitizer wine zip fuzz; do
   printf '%-10s %s\n' "$name:" "${summary[$name]:-not run}"
 done
 exit $status

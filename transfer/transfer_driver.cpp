@@ -97,7 +97,11 @@ bool TransferDriver::TransferDrive(char keyLetter, bool multiBootPlacement) {
     Interrupted();
   }
 
-  // The script's exit code says nothing reliable; what it left on the key does.
+  // The script's exit code says nothing reliable; what it left on the key
+  // does, once it is on the key: a key pulled out under the script shows
+  // its files in the system's cache until they are written back.
+  if (!volumes_.Flushed(keyLetter))
+    Unmeasured(Platform::lastSystemError());
   const int64_t keyBytes = volumes_.UsedBytes(keyLetter);
   if (keyBytes < 0)
     Unmeasured(Platform::lastSystemError());

@@ -7,6 +7,7 @@ namespace {
 class SystemVolumeUsage : public VolumeUsage {
 public:
   int64_t UsedBytes(char letter) override { return Devices::UsedBytes(letter); }
+  bool Flushed(char letter) override { return Devices::VolumeFlushed(letter); }
 };
 
 } // namespace

@@ -10,6 +10,9 @@ public:
   virtual ~VolumeUsage() = default;
   // -1, with the system's error kept, when the volume cannot be asked.
   virtual int64_t UsedBytes(char letter) = 0;
+  // Whether what was written to the volume reached its medium; false, with
+  // the system's error kept, when it did not (a key pulled out).
+  virtual bool Flushed(char letter) = 0;
 };
 
 // The system's volumes.

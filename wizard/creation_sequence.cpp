@@ -15,6 +15,7 @@
 #include <chrono>
 
 #include "common/base/printable_text.h"
+#include "platform/system_error.h"
 #include "transfer/transfer_driver.h"
 #include "wizard/wizard97.h"
 
@@ -55,6 +56,7 @@ int32_t CFormat::OnWizardNext() {
   Controls().stopClip(Control::Animation);
   Controls().closeClip(Control::Animation);
   AddToBootMenu();
+  KeyWritesSettled();
   copyInProgress = false;
 
   sheet.Push(Page::FormatCopy);
@@ -149,6 +151,16 @@ void CFormat::AddToBootMenu() {
   if (!key.AddBootMenuEntry(source.multiboot_directory, source.title, source.multiboot_config_filename, sheet.taskMode,
                             source.timeout_value))
     BootStepFailed();
+}
+
+void CFormat::KeyWritesSettled() {
+  CWizard97& sheet = Sheet();
+  if (sheet.Services().volumes.Flushed(sheet.targetKey.Letter()))
+    return;
+  const int error = Platform::lastSystemError();
+  sheet.Host().showSystemMessage(error);
+  sheet.Message(Text::CopyInterrupted, MessageIcon::Error);
+  sheet.Host().endProcess(-1);
 }
 
 void CFormat::BootStepFailed() {

@@ -45,6 +45,11 @@ private:
   void TransferContent();
   // The image's menu entry, once its content is whole on the key.
   void AddToBootMenu();
+  // Whatever the run wrote is on the key before it is called made: a key
+  // pulled out keeps its files in the system's cache, as if written, until
+  // they are written back and fail. A failure is the system's reason, then
+  // message 177 and the end.
+  void KeyWritesSettled();
   // A boot step that could not write the key: message 177 with where it
   // stopped, then the end.
   [[noreturn]] void BootStepFailed();

@@ -4,9 +4,11 @@
 #include "platform/drive_table.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -38,11 +40,11 @@ bool mountedThere(const std::string& directory) {
   return true;
 }
 
-// The file system holding a drive's directory; fails when the letter is not in
+// The directory of a drive's file system; fails when the letter is not in
 // the table, its directory is missing (no medium), or a device's drive has
 // nothing mounted there.
-bool volumeOf(const char* rootPath, struct statvfs& info) {
-  std::string directory, device;
+bool volumeDirectory(const char* rootPath, std::string& directory) {
+  std::string device;
   const char letter = rootLetter(rootPath);
   if (!letter) {
     errno = EINVAL;
@@ -50,9 +52,12 @@ bool volumeOf(const char* rootPath, struct statvfs& info) {
   }
   if (!driveDirectory(letter, directory))
     return false;
-  if (driveDevice(letter, device) && !mountedThere(directory))
-    return false;
-  return statvfs(directory.c_str(), &info) == 0;
+  return !driveDevice(letter, device) || mountedThere(directory);
+}
+
+bool volumeOf(const char* rootPath, struct statvfs& info) {
+  std::string directory;
+  return volumeDirectory(rootPath, directory) && statvfs(directory.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -100,6 +105,28 @@ bool diskFreeSpace(const char* rootPath, uint64_t& freeBytesToCaller, uint64_t& 
   freeBytesToCaller = uint64_t(info.f_bavail) * info.f_frsize;
   totalBytes = uint64_t(info.f_blocks) * info.f_frsize;
   return true;
+}
+
+// A mounted key whose device went away keeps its mount, and its writes sit
+// in the page cache as if they were done, until they are written back and
+// fail: the whole file system written back, that failure is seen here.
+bool flushVolume(const char* rootPath) {
+  std::string directory;
+  if (!volumeDirectory(rootPath, directory))
+    return false;
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+#ifdef __linux__
+  const bool flushed = syncfs(fd) == 0;
+#else
+  sync();
+  const bool flushed = fsync(fd) == 0;
+#endif
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return flushed;
 }
 
 } // namespace Platform

@@ -32,4 +32,9 @@ bool diskFreeSpace(const char* rootPath, uint64_t& freeBytesToCaller, uint64_t& 
   return true;
 }
 
+// Windows writes to a removable disk without caching (its quick-removal
+// policy, the default, which the key rule's removable media have): a write
+// to a key pulled out fails as it is made, and nothing waits to be flushed.
+bool flushVolume(const char*) { return true; }
+
 } // namespace Platform

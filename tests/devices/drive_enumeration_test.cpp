@@ -168,6 +168,19 @@ TEST_F(DriveEnumeration, AKeyWhoseMountWentIsNotMeasured) {
   EXPECT_GE(Devices::UsedBytes('K'), 0);
 }
 
+// The flush before a key is judged reaches the drive's file system, and
+// fails with a reason where there is none to reach: no medium, no such
+// drive, a key whose mount went.
+TEST_F(DriveEnumeration, FlushReachesOnlyAVolumeThatIsThere) {
+  EXPECT_TRUE(Devices::VolumeFlushed('E'));
+  std::filesystem::create_symlink("/dev/null", drives / "k::");
+  for (char letter : {'G', 'Q', '\0', 'K'}) {
+    Platform::setLastSystemError(0);
+    EXPECT_FALSE(Devices::VolumeFlushed(letter)) << "letter " << int(letter);
+    EXPECT_NE(Platform::lastSystemError(), 0) << "letter " << int(letter);
+  }
+}
+
 #else
 
 namespace {

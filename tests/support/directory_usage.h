@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/drive_table.h"
+#include "platform/system_error.h"
 #include "transfer/volume_usage.h"
 
 namespace TestSupport {
@@ -31,6 +32,15 @@ public:
         bytes += static_cast<int64_t>(it->file_size(error));
     return bytes;
   }
+  // The files are counted where they are; nothing lies between, unless a
+  // test says the flush fails with `flushError` (a key pulled out).
+  bool Flushed(char) override {
+    if (flushError == 0)
+      return true;
+    Platform::setLastSystemError(flushError);
+    return false;
+  }
+  int flushError = 0;
 };
 
 } // namespace TestSupport

@@ -50,8 +50,19 @@ int runTransfer(TransferDriver& driver, char key, bool& returned) {
 class FixedUsage : public VolumeUsage {
 public:
   int64_t UsedBytes(char letter) override { return letter == 'D' ? disc : key; }
+  // A key whose writes do not reach it (pulled out) fails the flush with
+  // `flushError`.
+  bool Flushed(char letter) override {
+    flushedLetters += letter;
+    if (flushError == 0)
+      return true;
+    Platform::setLastSystemError(flushError);
+    return false;
+  }
   int64_t disc = 0;
   int64_t key = 0;
+  int flushError = 0;
+  std::string flushedLetters;
 };
 
 // Byte counts where one measure of one drive fails with a system error: the
@@ -66,6 +77,7 @@ public:
     }
     return 1 << 20;
   }
+  bool Flushed(char) override { return true; }
   char letter;
   int failingCall;
   int calls = 0;
@@ -163,6 +175,37 @@ TEST(TransferDrive, UnmeasuredVolumeIsAnInterruption) {
     EXPECT_EQ(runTransfer(driver, 'E', returned), -1);
     EXPECT_EQ(host.shown, (std::vector<std::string>{"system error 21", "message 177 error"}));
     EXPECT_EQ(scripts.runs, c.scriptRuns);
+  }
+}
+
+// A key pulled out under the script keeps its files in the system's cache,
+// counted as if on the key: the key is flushed before it is judged, and a
+// flush that fails is the run's end with the system's reason, however full
+// the key looks.
+TEST(TransferDrive, KeyWhoseWritesDoNotReachItIsAnInterruption) {
+  struct Case {
+    int flushError;
+    int exitCode;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {0, 0, {"message 178 information"}},
+      {5, -1, {"system error 5", "message 177 error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flushError);
+    SourceMedia source;
+    source.SelectDrive('D');
+    RecordingHost host;
+    CountingScripts scripts;
+    FixedUsage volumes;
+    volumes.disc = volumes.key = 700 << 20;
+    volumes.flushError = c.flushError;
+    TransferDriver driver(source, host, scripts, volumes);
+    bool returned = false;
+    EXPECT_EQ(runTransfer(driver, 'E', returned), c.exitCode);
+    EXPECT_EQ(host.shown, c.shown);
+    EXPECT_EQ(scripts.runs, 1);
+    EXPECT_EQ(volumes.flushedLetters, "E");
   }
 }
 

@@ -53,6 +53,10 @@ public:
     ADD_FAILURE() << "volume " << letter << ": measured for an image source";
     return 0;
   }
+  bool Flushed(char letter) override {
+    ADD_FAILURE() << "volume " << letter << ": flushed for an image source";
+    return true;
+  }
 };
 
 std::set<std::string> namesIn(const fs::path& dir) {

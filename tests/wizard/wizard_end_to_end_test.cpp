@@ -226,6 +226,21 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
   }
 }
 
+// A key pulled out as the run ends: what it wrote is in the system's cache
+// only, and its flush fails. The system's reason, 177 and -1, not "created
+// successfully".
+TEST(WizardEndToEnd, KeyWhoseWritesDidNotReachItIsNotCalledMade) {
+  Machine m;
+  m.volumes.flushError = 5;
+  makeFromImage(m, CreateKey, "transfer_alpha.iso");
+  EXPECT_EQ(m.host().ended, -1);
+  EXPECT_EQ(m.host().systemErrors, std::vector<int>{5});
+  EXPECT_EQ(m.host().messageTexts(), std::vector<std::string>{"Unexpected interruption occurred during copy "
+                                                              "operation. USB key may not be functional. Exiting "
+                                                              "the application."});
+  EXPECT_FALSE(m.host().closedWith);
+}
+
 #ifndef _WIN32
 // A key that fills up while the image is extracted: message 177 and -1,
 // not "created successfully".
