@@ -128,6 +128,9 @@ void enterKey(const std::string& table, const std::string& mounts, char letter, 
   key.partition = partition.device;
   key.partitionBytes = partition.bytes;
   key.partitionStartSector = partition.startSector;
+  key.vendor = disk.vendor;
+  key.model = disk.model;
+  key.serial = disk.serial;
   key.mountPoint = mounts + "/" + partition.name;
   writeTableLink(tableEntry(table, letter, "::"), key.partitionNode);
   writeTableText(tableEntry(table, letter, ":type"), disk.removable ? "removable" : "fixed");

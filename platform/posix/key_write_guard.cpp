@@ -21,6 +21,14 @@ bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& tr
   return isKeyDisk(geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia)), traits);
 }
 
+namespace {
+
+std::string identity(const std::string& vendor, const std::string& model, const std::string& serial) {
+  return "\"" + vendor + " " + model + "\" serial \"" + serial + "\"";
+}
+
+} // namespace
+
 bool stillTheListedKey(const KeyRecord& key, std::string& why) {
   uint64_t bytes = 0;
   if (!isNodeOf(key.partitionNode, key.partition) || !blockDeviceBytes(key.partitionNode, bytes) ||
@@ -40,6 +48,11 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
     if (!disk.usbMassStorage || system.count(disk.name) || disk.bytes != key.diskBytes || !first ||
         first->device != key.partition) {
       why = disk.name + " is no longer the USB key that was listed";
+      return false;
+    }
+    if (disk.vendor != key.vendor || disk.model != key.model || disk.serial != key.serial) {
+      why = disk.name + " is another disk than the key that was listed: " + identity(disk.vendor, disk.model, disk.serial) +
+            ", not " + identity(key.vendor, key.model, key.serial);
       return false;
     }
     if (!keyDiskAllowed(key.diskBytes, key.sectorSize, {disk.removable, false})) {
