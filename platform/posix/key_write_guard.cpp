@@ -7,15 +7,11 @@
 #include "platform/posix/run_directory.h"
 #include "platform/posix/usb_geometry.h"
 
-#include <filesystem>
-
 #ifndef __linux__
 #error "key_write_guard: the key's devices are checked the Linux way"
 #endif
 
 namespace Platform {
-
-namespace fs = std::filesystem;
 
 bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& traits) {
   return isKeyDisk(geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia)), traits);
@@ -70,8 +66,7 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
 bool releaseKey(const KeyRecord& key, std::string& why) {
   if (!unmountAll(key.partition, why))
     return false;
-  std::error_code error;
-  fs::remove(key.mountPoint, error);
+  removeRunMountPoint(key.mountPoint);
   return true;
 }
 
@@ -88,10 +83,6 @@ bool takeKeyForWriting(char letter, KeyRecord& key, std::string& why) {
 bool mountKey(char letter, const KeyRecord& key) {
   std::string table = driveTableLocation();
   bool mounted = mountFatInRunDirectory(key.partitionNode, key.mountPoint);
-  if (!mounted) {
-    std::error_code error;
-    fs::remove(key.mountPoint, error);
-  }
   writeTableLink(tableEntry(table, letter, ":"), key.mountPoint);
   writeTableLabel(table, letter, key.partitionNode);
   return mounted;

@@ -23,7 +23,8 @@ bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& tr
 // gives it now. False with the reason when not.
 bool stillTheListedKey(const KeyRecord& key, std::string& why);
 
-// Unmounts every mount of the key's partition before it is written.
+// Unmounts every mount of the key's partition before it is written; the
+// program's own mount point goes with its mount.
 bool releaseKey(const KeyRecord& key, std::string& why);
 
 // Everything that comes before a write to the key of a letter: its record,
