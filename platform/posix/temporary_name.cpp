@@ -25,7 +25,8 @@ bool isDirectory(const char* path) {
 // system's default, so it comes with it rather than before the caller's
 // choice.
 std::string chooseDirectory(const char* wanted) {
-  for (const char* candidate : {std::getenv("TMP"), wanted})
+  const char* candidates[] = {std::getenv("TMP"), wanted};
+  for (const char* candidate : candidates)
     if (isDirectory(candidate))
       return candidate;
   return temporaryFolder();

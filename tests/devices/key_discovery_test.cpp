@@ -212,8 +212,9 @@ TEST_F(KeyDiscovery, AKeyIsWrittenOnlyWhileItsDiskIsTheListedOne) {
     system.diskList.opens = c.listOpens;
     std::string why;
     EXPECT_EQ(key.StillWritable(why), c.writable) << why;
-    if (!c.writable)
+    if (!c.writable) {
       EXPECT_NE(why.find("Prod_Stick\\0001"), std::string::npos) << why;
+    }
     EXPECT_FALSE(system.diskList.isOpen);
   }
 }

@@ -381,6 +381,10 @@ TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
                                   << "partition=" << internal.partition->number().text() << "\n"
                                   << "partition_bytes=" << 600 * MiB - partitionStart * 512 << "\n"
                                   << "partition_start=" << partitionStart << "\n"
+                                  // As sysfs tells the internal disk: only
+                                  // its transport gives it away.
+                                  << "vendor=" << internal.made.vendor << "\nmodel=" << internal.made.model
+                                  << "\nserial=\n"
                                   << "mount_point=" << work.path().string() << "/q\n";
   fs::create_directories(work.path() / "q");
   fs::create_symlink(work.path() / "q", table + "/q:");
