@@ -117,9 +117,11 @@ public:
   // that was cut short left, which no menu entry leads to.
   bool RemoveImageDirectory(const std::string& name);
   // Whether the selected key may still be written: the disk is read again
-  // and must still be one the program makes keys of, and where the system
-  // keeps a record of the key as it was listed, still that key. False with
-  // the reason in `why`.
+  // and must still be one the program makes keys of, its entry in the disk
+  // list (bus, vendor, model and the device's own instance, which holds its
+  // serial number where it has one) must be the one the scan listed, and
+  // where the system keeps a record of the key as it was listed, it must
+  // still be that key. False with the reason in `why`.
   bool StillWritable(std::string& why);
   // The key carries the multi-image marker file.
   bool IsMultiBootKey();
@@ -162,6 +164,10 @@ private:
   static bool letterIndex(char letter, int& index);
   bool letterSelected() const;
   void readFirstSectors();
+  // The selected key's disk still has the disk list entry the last scan
+  // read: no other disk took its number meanwhile. A letter the scan did
+  // not list as a key has no entry to be held to.
+  bool StillTheListedDisk(std::string& why);
   std::string keyPath(const std::string& name) const;
   // Copies the files of `path` that keys of `keys` get, creating the
   // folders they go in, `last` (a file on the key, or null) after all the

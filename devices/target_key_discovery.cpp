@@ -27,7 +27,7 @@ std::string firstPartitionName(int disk) {
   return name;
 }
 
-bool isUsbMassStorage(const std::vector<char>& value) {
+bool isUsbMassStorage(const std::string& value) {
   // The text ends at its first NUL or at the end of the value.
   static const char bus[] = "USBSTOR";
   size_t length = 0;
@@ -35,6 +35,25 @@ bool isUsbMassStorage(const std::vector<char>& value) {
     ++length;
   return length >= sizeof bus - 1 && std::memcmp(value.data(), bus, sizeof bus - 1) == 0;
 }
+
+// Disk `number`'s entry of the open list, as stored (its NUL included);
+// false when it cannot be read whole.
+bool readDiskEntry(Platform::DiskEnumerationList& list, uint32_t number, std::string& entry) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%u", number);
+  uint32_t needed = 0;
+  if (!list.valueSize(name, needed) || needed == 0)
+    return false;
+  std::vector<char> value(needed);
+  uint32_t delivered = needed;
+  if (!list.readValue(name, value.data(), delivered) || delivered < needed)
+    return false;
+  entry.assign(value.begin(), value.end());
+  return true;
+}
+
+// An entry up to its NUL, as a person reads it.
+std::string entryText(const std::string& entry) { return entry.substr(0, entry.find('\0')); }
 
 } // namespace
 
@@ -81,18 +100,12 @@ uint32_t TargetKey::UsbDiskMask() {
     uint32_t count;
     std::memcpy(&count, countBytes, sizeof count);
     for (uint32_t i = 0; i < count; ++i) {
-      char name[16];
-      std::snprintf(name, sizeof name, "%u", i);
-      uint32_t needed = 0;
-      if (!list.valueSize(name, needed) || needed == 0)
+      std::string entry;
+      if (!readDiskEntry(list, i, entry))
         break;
-      std::vector<char> value(needed);
-      uint32_t delivered = needed;
-      if (!list.readValue(name, value.data(), delivered) || delivered < needed)
-        break;
-      diskEntries_.emplace_back(value.begin(), value.end());
+      diskEntries_.push_back(entry);
       // Entries past the mask's width are read but cannot be told apart.
-      if (i < maskBits && isUsbMassStorage(value))
+      if (i < maskBits && isUsbMassStorage(entry))
         mask |= uint32_t(1) << i;
     }
   }
@@ -132,4 +145,23 @@ std::string TargetKey::DiskName() const {
       static_cast<size_t>(diskNumber[index]) >= diskEntries_.size())
     return std::string();
   return Devices::diskNameOfInstance(diskEntries_[static_cast<size_t>(diskNumber[index])]);
+}
+
+bool TargetKey::StillTheListedDisk(std::string& why) {
+  int index;
+  if (!letterIndex(selectedLetter, index) || !isUsbKey[index] || diskNumber[index] < 0 ||
+      static_cast<size_t>(diskNumber[index]) >= diskEntries_.size())
+    return true;
+  const std::string& listed = diskEntries_[static_cast<size_t>(diskNumber[index])];
+  Platform::DiskEnumerationList& list = platform_.diskList;
+  std::string now;
+  if (list.open()) {
+    readDiskEntry(list, static_cast<uint32_t>(diskNumber[index]), now);
+    list.close();
+  }
+  if (now == listed)
+    return true;
+  why = std::string(1, selectedLetter) + ": is no longer the disk that was listed (" + entryText(listed) + "), but " +
+        (now.empty() ? std::string("a disk the system does not list") : entryText(now));
+  return false;
 }

@@ -93,5 +93,5 @@ bool TargetKey::StillWritable(std::string& why) {
           (traits.holdsRunningSystem ? ", holding the running system" : "") + ")";
     return false;
   }
-  return platform_.devices.stillTheListedKey(selectedLetter, why);
+  return StillTheListedDisk(why) && platform_.devices.stillTheListedKey(selectedLetter, why);
 }

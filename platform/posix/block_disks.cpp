@@ -153,6 +153,21 @@ bool onUsbMassStorage(const fs::path& deviceLink) {
   return false;
 }
 
+// The serial number of the USB device a disk is on: the nearest ancestor of
+// its device that is a USB device (it has a vendor number) holds it. The
+// walk stops there, so a key without one never takes its hub's.
+std::string usbSerial(const fs::path& deviceLink) {
+  std::error_code error;
+  fs::path device = fs::canonical(deviceLink, error);
+  if (error)
+    return {};
+  fs::path top = fs::weakly_canonical(sysfsRoot(), error);
+  for (fs::path at = device; !at.empty() && at != at.parent_path() && at != top; at = at.parent_path())
+    if (fs::exists(at / "idVendor", error))
+      return attribute(at / "serial");
+  return {};
+}
+
 std::string capitals(std::string text) {
   for (char& c : text)
     c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -197,6 +212,8 @@ BlockDisk readDisk(const fs::path& directory) {
   disk.bus = disk.usbMassStorage ? "USBSTOR" : subsystem.empty() ? "UNKNOWN" : capitals(subsystem);
   disk.vendor = attribute(device / "vendor");
   disk.model = attribute(device / "model");
+  if (disk.usbMassStorage)
+    disk.serial = usbSerial(device);
   disk.partitions = readPartitions(directory);
   return disk;
 }

@@ -55,6 +55,9 @@ struct BlockDisk {
   std::string bus;
   std::string vendor;
   std::string model;
+  // The USB device's serial number; empty when it has none or is no USB
+  // device.
+  std::string serial;
   std::vector<BlockPartition> partitions; // by number
 
   // The partition of that number, or null.

@@ -1,6 +1,7 @@
 #include "platform/posix/child_process.h"
 
 #include "platform/posix/retry_on_interrupt.h"
+#include "platform/posix/temporary_folder.h"
 
 #include <cerrno>
 #include <csignal>
@@ -71,8 +72,7 @@ constexpr std::size_t KeptOutputLimit = 64 * 1024;
 // until every process holding it had gone, and a child may leave a helper
 // running (the key installer mounts the key again through fusefat).
 int unnamedFile() {
-  const char* directory = std::getenv("TMPDIR");
-  std::string path = std::string(directory && *directory ? directory : "/tmp") + "/tarnwick-output-XXXXXX";
+  std::string path = temporaryFolder() + "/tarnwick-output-XXXXXX";
   int descriptor = mkostemp(path.data(), O_CLOEXEC);
   if (descriptor >= 0)
     unlink(path.c_str());

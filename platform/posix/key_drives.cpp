@@ -86,29 +86,17 @@ std::vector<Candidate> candidatesOf(const std::vector<BlockDisk>& disks, const s
 }
 
 // Our mounts of devices that are no longer keys we may mount go.
-void releaseStaleMounts(const std::vector<Candidate>& candidates, const std::string& mounts) {
-  std::map<std::string, DeviceNumber> ourPoints;
+void releaseStaleMounts(const std::vector<Candidate>& candidates, const RunDirectory& run) {
+  std::map<std::string, DeviceNumber> keys;
   for (const Candidate& candidate : candidates)
     if (candidate.partition && mayMount(*candidate.disk, *candidate.partition))
-      ourPoints[mounts + "/" + candidate.partition->name] = candidate.partition->device;
-  std::vector<Mount> all = readMounts();
-  for (auto mount = all.rbegin(); mount != all.rend(); ++mount) {
-    if (mount->mountPoint.rfind(mounts + "/", 0) != 0)
-      continue;
-    auto wanted = ourPoints.find(mount->mountPoint);
-    bool stillOurs = false;
-    if (wanted != ourPoints.end())
-      for (const Mount& of : mountsOf(wanted->second))
-        stillOurs = stillOurs || of.mountPoint == mount->mountPoint;
-    std::error_code error;
-    if (!stillOurs && unmountPoint(mount->mountPoint))
-      fs::remove(mount->mountPoint, error);
-  }
+      keys[candidate.partition->name] = candidate.partition->device;
+  unmountRunMounts(run, keys);
 }
 
-void enterOpticalDrive(const std::string& table, const std::string& mounts, char letter, const BlockDisk& disk) {
+void enterOpticalDrive(const std::string& table, const RunDirectory& run, char letter, const BlockDisk& disk) {
   std::string node = deviceNodePath(disk.name);
-  std::string directory = mounts + "/" + disk.name; // never made: no disc we could read
+  std::string directory = run.mountPoint(disk.name); // never made: no disc we could read
   wholeMountOf(disk.device, directory);
   writeTableLink(tableEntry(table, letter, "::"), node);
   writeTableText(tableEntry(table, letter, ":type"), "cdrom");
@@ -117,7 +105,7 @@ void enterOpticalDrive(const std::string& table, const std::string& mounts, char
     writeTableLabel(table, letter, node);
 }
 
-void enterKey(const std::string& table, const std::string& mounts, char letter, const BlockDisk& disk,
+void enterKey(const std::string& table, const RunDirectory& run, char letter, const BlockDisk& disk,
               const BlockPartition& partition) {
   KeyRecord key;
   key.diskNode = deviceNodePath(disk.name);
@@ -128,16 +116,21 @@ void enterKey(const std::string& table, const std::string& mounts, char letter, 
   key.partition = partition.device;
   key.partitionBytes = partition.bytes;
   key.partitionStartSector = partition.startSector;
-  key.mountPoint = mounts + "/" + partition.name;
+  key.vendor = disk.vendor;
+  key.model = disk.model;
+  key.serial = disk.serial;
+  key.mountPoint = run.mountPoint(partition.name);
   writeTableLink(tableEntry(table, letter, "::"), key.partitionNode);
   writeTableText(tableEntry(table, letter, ":type"), disk.removable ? "removable" : "fixed");
   writeKeyRecord(table, letter, key);
   std::string directory;
   if (!wholeMountOf(partition.device, directory)) {
     directory = key.mountPoint;
-    std::error_code error;
-    if (!mayMount(disk, partition) || !mountFatInRunDirectory(key.partitionNode, key.mountPoint))
-      fs::remove(key.mountPoint, error);
+    // A key we may not mount leaves no folder of ours behind its letter.
+    if (mayMount(disk, partition))
+      mountFatInRunDirectory(key.partitionNode, key.mountPoint);
+    else
+      removeRunMountPoint(key.mountPoint);
   }
   writeTableLink(tableEntry(table, letter, ":"), directory);
   if (isNodeOf(key.partitionNode, key.partition))
@@ -178,14 +171,12 @@ void refreshDrives() {
   drives.listed = true;
   if (drives.run.path.empty())
     return;
-  std::string table = drives.run.path + "/drives";
-  std::string mounts = drives.run.path + "/mnt";
+  std::string table = drives.run.driveTable();
   std::error_code error;
   fs::create_directories(table, error);
-  fs::create_directories(mounts, error);
 
   std::vector<Candidate> candidates = candidatesOf(disks, system);
-  releaseStaleMounts(candidates, mounts);
+  releaseStaleMounts(candidates, drives.run);
   for (const auto& entry : fs::directory_iterator(table, error))
     fs::remove(entry.path(), error);
   char letter = 'D';
@@ -193,9 +184,9 @@ void refreshDrives() {
     if (letter > 'Z')
       break;
     if (candidate.partition)
-      enterKey(table, mounts, letter, *candidate.disk, *candidate.partition);
+      enterKey(table, drives.run, letter, *candidate.disk, *candidate.partition);
     else
-      enterOpticalDrive(table, mounts, letter, *candidate.disk);
+      enterOpticalDrive(table, drives.run, letter, *candidate.disk);
     ++letter;
   }
   setDriveTableLocation(table);

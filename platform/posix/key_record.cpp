@@ -21,6 +21,9 @@ std::string recordText(const KeyRecord& key) {
   text += "partition=" + key.partition.text() + "\n";
   text += "partition_bytes=" + std::to_string(key.partitionBytes) + "\n";
   text += "partition_start=" + std::to_string(key.partitionStartSector) + "\n";
+  text += "vendor=" + key.vendor + "\n";
+  text += "model=" + key.model + "\n";
+  text += "serial=" + key.serial + "\n";
   text += "mount_point=" + key.mountPoint;
   return text;
 }
@@ -46,13 +49,17 @@ bool parseRecord(std::istream& in, KeyRecord& key) {
                   parseNumber(values["disk_bytes"], key.diskBytes) && parseNumber(values["sector_size"], sectorSize) &&
                   parseNumber(values["partition_bytes"], key.partitionBytes) &&
                   parseNumber(values["partition_start"], key.partitionStartSector) && !values["disk_node"].empty() &&
-                  !values["partition_node"].empty() && !values["mount_point"].empty();
+                  !values["partition_node"].empty() && !values["mount_point"].empty() &&
+                  values.count("vendor") && values.count("model") && values.count("serial");
   if (!complete || sectorSize == 0 || sectorSize > 65536)
     return false;
   key.sectorSize = static_cast<uint32_t>(sectorSize);
   key.diskNode = values["disk_node"];
   key.partitionNode = values["partition_node"];
   key.mountPoint = values["mount_point"];
+  key.vendor = values["vendor"];
+  key.model = values["model"];
+  key.serial = values["serial"];
   return true;
 }
 

@@ -20,6 +20,12 @@ struct KeyRecord {
   DeviceNumber partition;
   uint64_t partitionBytes = 0;
   uint64_t partitionStartSector = 0; // in 512-byte units
+  // What the disk says it is, as sysfs gave it at the listing: another key
+  // put in behind the same device numbers, even one of the same size, tells
+  // itself apart here.
+  std::string vendor;
+  std::string model;
+  std::string serial; // empty for a key without one
   // Where the program mounts the key itself.
   std::string mountPoint;
 };

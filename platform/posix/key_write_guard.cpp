@@ -7,19 +7,23 @@
 #include "platform/posix/run_directory.h"
 #include "platform/posix/usb_geometry.h"
 
-#include <filesystem>
-
 #ifndef __linux__
 #error "key_write_guard: the key's devices are checked the Linux way"
 #endif
 
 namespace Platform {
 
-namespace fs = std::filesystem;
-
 bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& traits) {
   return isKeyDisk(geometryMegabytes(usbDiskGeometry(bytes, sectorSize, removableMedia)), traits);
 }
+
+namespace {
+
+std::string identity(const std::string& vendor, const std::string& model, const std::string& serial) {
+  return "\"" + vendor + " " + model + "\" serial \"" + serial + "\"";
+}
+
+} // namespace
 
 bool stillTheListedKey(const KeyRecord& key, std::string& why) {
   uint64_t bytes = 0;
@@ -42,6 +46,11 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
       why = disk.name + " is no longer the USB key that was listed";
       return false;
     }
+    if (disk.vendor != key.vendor || disk.model != key.model || disk.serial != key.serial) {
+      why = disk.name + " is another disk than the key that was listed: " + identity(disk.vendor, disk.model, disk.serial) +
+            ", not " + identity(key.vendor, key.model, key.serial);
+      return false;
+    }
     if (!keyDiskAllowed(key.diskBytes, key.sectorSize, {disk.removable, false})) {
       why = "the disk is not a key: its size is outside " + std::to_string(smallestKeyMB) + " to " +
             std::to_string(largestKeyMB) + " MB, and above that it is not removable media of at most " +
@@ -57,8 +66,7 @@ bool stillTheListedKey(const KeyRecord& key, std::string& why) {
 bool releaseKey(const KeyRecord& key, std::string& why) {
   if (!unmountAll(key.partition, why))
     return false;
-  std::error_code error;
-  fs::remove(key.mountPoint, error);
+  removeRunMountPoint(key.mountPoint);
   return true;
 }
 
@@ -75,10 +83,6 @@ bool takeKeyForWriting(char letter, KeyRecord& key, std::string& why) {
 bool mountKey(char letter, const KeyRecord& key) {
   std::string table = driveTableLocation();
   bool mounted = mountFatInRunDirectory(key.partitionNode, key.mountPoint);
-  if (!mounted) {
-    std::error_code error;
-    fs::remove(key.mountPoint, error);
-  }
   writeTableLink(tableEntry(table, letter, ":"), key.mountPoint);
   writeTableLabel(table, letter, key.partitionNode);
   return mounted;

@@ -17,13 +17,14 @@ namespace Platform {
 bool keyDiskAllowed(uint64_t bytes, uint32_t sectorSize, const KeyDiskTraits& traits);
 
 // The key is still what it was when listed: the same device numbers and
-// sizes of disk and first partition, still on a USB transport, holding nothing
-// of the running system, and of a size the key rule allows with the disk's
-// removable flag as sysfs gives it now. False with the reason
-// when not.
+// sizes of disk and first partition, the same vendor, model and serial
+// number, still on a USB transport, holding nothing of the running system,
+// and of a size the key rule allows with the disk's removable flag as sysfs
+// gives it now. False with the reason when not.
 bool stillTheListedKey(const KeyRecord& key, std::string& why);
 
-// Unmounts every mount of the key's partition before it is written.
+// Unmounts every mount of the key's partition before it is written; the
+// program's own mount point goes with its mount.
 bool releaseKey(const KeyRecord& key, std::string& why);
 
 // Everything that comes before a write to the key of a letter: its record,

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/mount.h>
@@ -282,27 +281,6 @@ bool unmountAll(const DeviceNumber& device, std::string& why) {
   return true;
 }
 
-bool unmountPoint(const std::string& point) {
-  std::vector<DeviceNumber> numbers;
-  std::vector<std::string> names;
-  bool mounted = false;
-  for (const Mount& mount : readMounts()) {
-    if (mount.mountPoint != point)
-      continue;
-    mounted = true;
-    numbers.push_back(mount.device);
-    resolveDevicePath(mount.source, numbers, names);
-  }
-  if (!mounted)
-    return true;
-  while (mountedAt(point))
-    if (umount2(point.c_str(), 0) != 0)
-      return false;
-  for (const DeviceNumber& number : numbers)
-    waitForWritersToGo(number);
-  return true;
-}
-
 bool unmountFatOf(const std::string& node, const std::string& point) {
   // Our mount may hide an earlier one of ours at the same place; a few
   // rounds reach the bottom.
@@ -325,10 +303,6 @@ bool unmountFatOf(const std::string& node, const std::string& point) {
 }
 
 bool mountFat(const std::string& node, const std::string& point) {
-  std::error_code error;
-  std::filesystem::create_directories(point, error);
-  if (error)
-    return false;
   if (mount(node.c_str(), point.c_str(), "vfat", MS_NOSUID | MS_NODEV, nullptr) == 0)
     return true;
   if (errno != ENODEV)

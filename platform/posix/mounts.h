@@ -35,20 +35,17 @@ std::set<std::string> systemDiskNames();
 // writer does not let go.
 bool unmountAll(const DeviceNumber& device, std::string& why);
 
-// Unmounts what is mounted at `point` and waits for the FUSE server behind it
-// to let its device go. False when it stays mounted.
-bool unmountPoint(const std::string& point);
-
 // Unmounts the FAT volume that mountFat mounted from `node` at `point`, and
 // nothing else: only while the last mount made at `point` is a FAT or FUSE
 // mount whose source is `node`, and never through a link at `point`. Then
-// waits, as unmountPoint does, for the FUSE server to let its device go.
+// waits for the FUSE server behind it to let its device go.
 // False when such a mount stays, or another mount lies at `point`.
 bool unmountFatOf(const std::string& node, const std::string& point);
 
-// Mounts the FAT volume on `node` at `point`, which is made when missing:
-// with the kernel's vfat, or where the kernel has none with fusefat, of
-// which the host is given notice. False when it is not mounted.
+// Mounts the FAT volume on `node` at the folder `point`, which its caller
+// makes and removes: with the kernel's vfat, or where the kernel has none
+// with fusefat, of which the host is given notice. False when it is not
+// mounted.
 bool mountFat(const std::string& node, const std::string& point);
 
 } // namespace Platform

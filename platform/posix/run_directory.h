@@ -7,6 +7,9 @@
 // marker nobody holds. Such leftovers, and nothing else, are cleaned up when
 // the next run makes its own directory.
 
+#include "platform/posix/block_disks.h"
+
+#include <map>
 #include <string>
 
 namespace Platform {
@@ -14,6 +17,12 @@ namespace Platform {
 struct RunDirectory {
   std::string path;    // empty when there is none
   int markerLock = -1; // the open marker, locked
+
+  // The program's drive table (drives/), which its user makes.
+  std::string driveTable() const;
+  // The folder in mnt/ where the volume of the partition `name` is mounted;
+  // it exists only while a mount is there (mountFatInRunDirectory).
+  std::string mountPoint(const std::string& name) const;
 };
 
 // Cleans up the run directories of runs that have ended, then makes this
@@ -33,9 +42,21 @@ void removeRunDirectory(RunDirectory& run);
 void removeDeadRunDirectories(const std::string& base);
 
 // Mounts the FAT volume on `node` at `point`, a folder of a run directory's
-// mnt/, once the mount is recorded there: a record with no mount is
-// harmless, a mount with no record would outlive a killed run. False when
-// it is not mounted; its record then goes.
+// mnt/ (RunDirectory::mountPoint), which is made for it, once the mount is
+// recorded there: a record with no mount is harmless, a mount with no record
+// would outlive a killed run. False when it is not mounted; its record and
+// its folder then go.
 bool mountFatInRunDirectory(const std::string& node, const std::string& point);
+
+// Removes the folder `point` of a run directory's mnt/, and its record,
+// unless something is still mounted there: a drive letter that leads there
+// then names no directory, so nothing written through it lands beside the
+// key instead of on it. True when the folder is gone.
+bool removeRunMountPoint(const std::string& point);
+
+// Unmounts the mounts the run recorded in its mnt/, the last made first,
+// each with its folder and record, but the mount at mnt/NAME when `keep`
+// gives NAME the device that mount is of.
+void unmountRunMounts(const RunDirectory& run, const std::map<std::string, DeviceNumber>& keep);
 
 } // namespace Platform

@@ -1,5 +1,7 @@
 #include "platform/temporary_name.h"
 
+#include "platform/posix/temporary_folder.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -17,14 +19,17 @@ bool isDirectory(const char* path) {
   return path && *path && stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// TMP first, as on Windows; then the usual POSIX variable, the folder asked
-// for, the system's temporary folder, and last the current directory.
+// The order of the header, the same on every system: TMP, the variable a
+// user of the program sets for it on any system, then the folder the caller
+// asks for, and only then the system's own temporary folder. TMPDIR is the
+// system's default, so it comes with it rather than before the caller's
+// choice.
 std::string chooseDirectory(const char* wanted) {
-  const char* candidates[] = {std::getenv("TMP"), std::getenv("TMPDIR"), wanted, P_tmpdir};
+  const char* candidates[] = {std::getenv("TMP"), wanted};
   for (const char* candidate : candidates)
     if (isDirectory(candidate))
       return candidate;
-  return ".";
+  return temporaryFolder();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <utility>
 #include <vector>
 #include <windows.h>
 
@@ -38,9 +39,6 @@ bool nextEntry(HANDLE handle, DirectoryEntry& entry) {
   }
   return false;
 }
-
-// A path as the system's Unicode entry points take it.
-std::wstring widePath(const char* path) { return toWide(systemPath(path)); }
 
 // What the system and the runtime are told for each mode.
 struct OpenFlags {
@@ -123,20 +121,22 @@ File* openFile(const char* path, OpenMode mode) {
   // (the runtime's fopen has none for "only when new" or "only when there");
   // the handle then becomes a runtime stream for the buffered calls below.
   const OpenFlags flags = openFlags(mode);
-  HANDLE handle = CreateFileW(widePath(path).c_str(), flags.access, flags.share, nullptr, flags.disposition,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
+  ScopedHandle handle(CreateFileW(widePath(path).c_str(), flags.access, flags.share, nullptr, flags.disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid())
     return nullptr;
-  return fileOnHandle(handle, flags.runtimeFlags, flags.streamMode);
+  return fileOnHandle(std::move(handle), flags.runtimeFlags, flags.streamMode);
 }
 
-File* fileOnHandle(HANDLE handle, int flags, const char* streamMode) {
-  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+File* fileOnHandle(ScopedHandle handle, int flags, const char* streamMode) {
+  int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle.get()), flags | _O_BINARY);
   if (descriptor < 0) {
-    CloseHandle(handle);
+    handle.reset();
     SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     return nullptr;
   }
+  // The runtime's descriptor owns it now, and closes it with the stream.
+  handle.release();
   FILE* stream = _fdopen(descriptor, streamMode);
   if (!stream) {
     _close(descriptor);

@@ -1,5 +1,7 @@
 #include "platform/win32/key_traits.h"
 
+#include "platform/win32/scoped_handle.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -43,16 +45,15 @@ bool systemVolumeDisks(std::vector<DWORD>& disks) {
   std::wstring volume = std::wstring(L"\\\\.\\") + mountPoint;
   if (!volume.empty() && volume.back() == L'\\')
     volume.pop_back();
-  HANDLE handle = CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
+  ScopedHandle handle(
+      CreateFileW(volume.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!handle.valid())
     return false;
   // Room for a volume on a few disks; more than that is no key's business.
   alignas(VOLUME_DISK_EXTENTS) unsigned char buffer[sizeof(VOLUME_DISK_EXTENTS) + 15 * sizeof(DISK_EXTENT)];
   DWORD returned = 0;
-  const bool asked = DeviceIoControl(handle, IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer, sizeof buffer,
-                                     &returned, nullptr);
-  CloseHandle(handle);
-  if (!asked)
+  if (!DeviceIoControl(handle.get(), IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS, nullptr, 0, buffer, sizeof buffer,
+                       &returned, nullptr))
     return false;
   const auto* extents = reinterpret_cast<const VOLUME_DISK_EXTENTS*>(buffer);
   for (DWORD i = 0; i < extents->NumberOfDiskExtents; ++i)

@@ -100,4 +100,6 @@ std::string systemPath(const char* path) {
   return literal;
 }
 
+std::wstring widePath(const char* path) { return toWide(systemPath(path)); }
+
 } // namespace Platform

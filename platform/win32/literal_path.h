@@ -17,4 +17,8 @@ namespace Platform {
 // one already in the "\\?\" or "\\.\" form, is given unchanged.
 std::string systemPath(const char* path);
 
+// The path as the system's Unicode entry points take it: systemPath's form,
+// in UTF-16.
+std::wstring widePath(const char* path);
+
 } // namespace Platform

@@ -1,9 +1,9 @@
 #include "platform/mapped_file.h"
 #include "platform/win32/file_handle.h"
 #include "platform/win32/literal_path.h"
-#include "platform/win32/utf16.h"
 
 #include <fcntl.h>
+#include <utility>
 #include <windows.h>
 
 namespace Platform {
@@ -20,27 +20,16 @@ MappedFile::~MappedFile() { close(); }
 
 bool MappedFile::open(const char* path) {
   close();
-  HANDLE file = CreateFileW(toWide(systemPath(path)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
+  ScopedHandle file(CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid())
     return false;
-  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
-  if (!mapping) {
-    DWORD error = GetLastError();
-    CloseHandle(file);
-    SetLastError(error);
-    return false;
-  }
+  ScopedHandle mapping(CreateFileMappingW(file.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file, &size)) {
-    DWORD error = GetLastError();
-    CloseHandle(mapping);
-    CloseHandle(file);
-    SetLastError(error);
+  if (!mapping.valid() || !GetFileSizeEx(file.get(), &size))
     return false;
-  }
-  file_ = reinterpret_cast<intptr_t>(file);
-  mapping_ = reinterpret_cast<intptr_t>(mapping);
+  file_ = reinterpret_cast<intptr_t>(file.release());
+  mapping_ = reinterpret_cast<intptr_t>(mapping.release());
   size_ = static_cast<uint64_t>(size.QuadPart);
   return true;
 }
@@ -65,10 +54,10 @@ File* MappedFile::openReader() const {
   // Opened anew from this handle, not from the path, and with a file
   // position of its own: a duplicated handle would share this one's, which
   // the runtime's stream reads move.
-  HANDLE reader = ReOpenFile(fileHandle(file_), GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN);
-  if (reader == INVALID_HANDLE_VALUE)
+  ScopedHandle reader(ReOpenFile(fileHandle(file_), GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN));
+  if (!reader.valid())
     return nullptr;
-  return fileOnHandle(reader, _O_RDONLY, "rb");
+  return fileOnHandle(std::move(reader), _O_RDONLY, "rb");
 }
 
 const unsigned char* MappedFile::mapView(uint64_t offset, uint64_t length) {

@@ -1,5 +1,6 @@
 #include "platform/object_namespace.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/scoped_handle.h"
 #include "platform/win32/utf16.h"
 
 #include <windows.h>
@@ -64,14 +65,13 @@ public:
 
     OBJECT_ATTRIBUTES attributes;
     InitializeObjectAttributes(&attributes, &unicode, kernelCaseInsensitive, nullptr, nullptr);
-    HANDLE link = nullptr;
-    if (routines.openLink(&link, linkQueryAccess, &attributes) < 0)
+    HANDLE opened = nullptr;
+    if (routines.openLink(&opened, linkQueryAccess, &attributes) < 0)
       return false;
-    NTSTATUS status = routines.queryLink(link, &unicode, nullptr);
     // One handle per question would otherwise stay open for the program's
     // life; every scan asks about each letter and each USB disk.
-    CloseHandle(link);
-    if (status < 0)
+    ScopedHandle link(opened);
+    if (routines.queryLink(link.get(), &unicode, nullptr) < 0)
       return false;
 
     target = toUtf8(std::wstring(units, unicode.Length / sizeof(WCHAR)));

@@ -1,5 +1,6 @@
 #include "platform/program_runner.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/scoped_handle.h"
 #include "platform/win32/utf16.h"
 
 #include <vector>
@@ -40,7 +41,7 @@ public:
     HMODULE kernel32 = LoadLibraryW(L"KERNEL32.DLL");
     auto createJob = dllRoutine<CreateJobObjectFunction>(kernel32, "CreateJobObjectW");
     auto assignToJob = dllRoutine<AssignProcessToJobObjectFunction>(kernel32, "AssignProcessToJobObject");
-    HANDLE job = createJob ? createJob(nullptr, toWide(launch.jobName).c_str()) : nullptr;
+    ScopedHandle job(createJob ? createJob(nullptr, toWide(launch.jobName).c_str()) : nullptr);
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -53,14 +54,14 @@ public:
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr, &startup,
                         &process)) {
       outcome.startError = static_cast<int>(GetLastError());
-      if (job)
-        CloseHandle(job);
       if (kernel32)
         FreeLibrary(kernel32);
       return false;
     }
-    if (job && assignToJob)
-      assignToJob(job, process.hProcess);
+    ScopedHandle processHandle(process.hProcess);
+    ScopedHandle threadHandle(process.hThread);
+    if (job.valid() && assignToJob)
+      assignToJob(job.get(), process.hProcess);
     if (launch.started)
       launch.started(process.dwProcessId);
 
@@ -69,12 +70,8 @@ public:
       outcome.exitCodeKnown = true;
       outcome.exitCode = exitCode;
     }
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    // Closing our handle ends nothing: the job has no limits and its
+    // Closing our handles ends nothing: the job has no limits and its
     // processes have ended by now.
-    if (job)
-      CloseHandle(job);
     if (kernel32)
       FreeLibrary(kernel32);
     return true;

@@ -1,8 +1,9 @@
 #include "platform/raw_volume.h"
 
 #include "platform/win32/literal_path.h"
-#include "platform/win32/utf16.h"
+#include "platform/win32/scoped_handle.h"
 
+#include <utility>
 #include <windows.h>
 #include <winioctl.h>
 
@@ -17,14 +18,13 @@ bool control(HANDLE device, DWORD code, void* out = nullptr, DWORD outBytes = 0)
 
 class WindowsVolume : public RawVolume {
 public:
-  WindowsVolume(HANDLE handle, const RawVolumeExtent& extent, bool locked)
-      : handle_(handle), extent_(extent), locked_(locked) {}
+  WindowsVolume(ScopedHandle handle, const RawVolumeExtent& extent, bool locked)
+      : handle_(std::move(handle)), extent_(extent), locked_(locked) {}
   ~WindowsVolume() override {
     // The system mounts the volume anew, with its new file system, once it
     // is unlocked.
     if (locked_)
-      control(handle_, FSCTL_UNLOCK_VOLUME);
-    CloseHandle(handle_);
+      control(handle_.get(), FSCTL_UNLOCK_VOLUME);
   }
 
   RawVolumeExtent extent() const override { return extent_; }
@@ -33,14 +33,14 @@ public:
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(sector * extent_.sectorSize);
     DWORD written = 0;
-    return SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) && WriteFile(handle_, data, bytes, &written, nullptr) &&
-           written == bytes;
+    return SetFilePointerEx(handle_.get(), at, nullptr, FILE_BEGIN) &&
+           WriteFile(handle_.get(), data, bytes, &written, nullptr) && written == bytes;
   }
 
-  bool flush() override { return FlushFileBuffers(handle_) != FALSE; }
+  bool flush() override { return FlushFileBuffers(handle_.get()) != FALSE; }
 
 private:
-  HANDLE handle_;
+  ScopedHandle handle_;
   RawVolumeExtent extent_;
   bool locked_;
 };
@@ -56,25 +56,22 @@ char driveRootLetter(const std::string& path) {
 // nothing else may read a half-made file system or write beside us.
 std::unique_ptr<RawVolume> openDriveVolume(char letter) {
   const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', static_cast<wchar_t>(letter), L':', L'\0'};
-  HANDLE handle = CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
+  ScopedHandle handle(CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr));
+  if (!handle.valid())
     return nullptr;
   DISK_GEOMETRY geometry{};
   PARTITION_INFORMATION_EX partition{};
-  if (!control(handle, FSCTL_LOCK_VOLUME) || !control(handle, FSCTL_DISMOUNT_VOLUME) ||
-      !control(handle, IOCTL_DISK_GET_DRIVE_GEOMETRY, &geometry, sizeof geometry) || geometry.BytesPerSector == 0 ||
-      !control(handle, IOCTL_DISK_GET_PARTITION_INFO_EX, &partition, sizeof partition)) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
+  if (!control(handle.get(), FSCTL_LOCK_VOLUME) || !control(handle.get(), FSCTL_DISMOUNT_VOLUME) ||
+      !control(handle.get(), IOCTL_DISK_GET_DRIVE_GEOMETRY, &geometry, sizeof geometry) ||
+      geometry.BytesPerSector == 0 ||
+      !control(handle.get(), IOCTL_DISK_GET_PARTITION_INFO_EX, &partition, sizeof partition))
     return nullptr;
-  }
   RawVolumeExtent extent;
   extent.sectorSize = geometry.BytesPerSector;
   extent.sectors = static_cast<uint64_t>(partition.PartitionLength.QuadPart) / extent.sectorSize;
   extent.hiddenSectors = static_cast<uint64_t>(partition.StartingOffset.QuadPart) / extent.sectorSize;
-  return std::make_unique<WindowsVolume>(handle, extent, true);
+  return std::make_unique<WindowsVolume>(std::move(handle), extent, true);
 }
 
 } // namespace
@@ -82,20 +79,14 @@ std::unique_ptr<RawVolume> openDriveVolume(char letter) {
 std::unique_ptr<RawVolume> openRawVolume(const std::string& path) {
   if (const char letter = driveRootLetter(path))
     return openDriveVolume(letter);
-  HANDLE handle = CreateFileW(toWide(systemPath(path.c_str())).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
-    return nullptr;
+  ScopedHandle handle(CreateFileW(widePath(path.c_str()).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(handle, &size)) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
+  if (!handle.valid() || !GetFileSizeEx(handle.get(), &size))
     return nullptr;
-  }
   RawVolumeExtent extent;
   extent.sectors = static_cast<uint64_t>(size.QuadPart) / extent.sectorSize;
-  return std::make_unique<WindowsVolume>(handle, extent, false);
+  return std::make_unique<WindowsVolume>(std::move(handle), extent, false);
 }
 
 } // namespace Platform

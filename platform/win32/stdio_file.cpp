@@ -5,7 +5,7 @@
 namespace Platform {
 
 std::FILE* openStdioFile(const char* path, const char* mode) {
-  return _wfopen(toWide(systemPath(path)).c_str(), toWide(mode).c_str());
+  return _wfopen(widePath(path).c_str(), toWide(mode).c_str());
 }
 
 int64_t tellStdioFile(std::FILE* file) { return _ftelli64(file); }

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "platform/win32/literal_path.h"
-#include "platform/win32/utf16.h"
+#include "platform/win32/scoped_handle.h"
 
 namespace Platform {
 
@@ -17,7 +19,7 @@ constexpr DWORD BufferSize = 1 << 20;
 } // namespace
 
 struct UncachedFile::State {
-  HANDLE handle;
+  ScopedHandle handle;
   void* buffer;
 };
 
@@ -28,18 +30,14 @@ bool UncachedFile::open(const std::string& path) {
   close();
   // Without buffering the read bypasses the cache; the file system writes
   // any cached changes of the file out before it reads around them.
-  HANDLE handle = CreateFileW(toWide(systemPath(path.c_str())).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE)
+  ScopedHandle handle(CreateFileW(widePath(path.c_str()).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid())
     return false;
   void* buffer = VirtualAlloc(nullptr, BufferSize, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  if (!buffer) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
+  if (!buffer)
     return false;
-  }
-  state_ = std::make_unique<State>(State{handle, buffer});
+  state_ = std::make_unique<State>(State{std::move(handle), buffer});
   return true;
 }
 
@@ -54,7 +52,7 @@ int64_t UncachedFile::read(std::string& out, std::size_t size) {
   if (ask > BufferSize)
     ask = BufferSize;
   DWORD got = 0;
-  if (!ReadFile(state_->handle, state_->buffer, ask, &got, nullptr))
+  if (!ReadFile(state_->handle.get(), state_->buffer, ask, &got, nullptr))
     return -1;
   out.append(static_cast<const char*>(state_->buffer), got);
   return got;
@@ -63,7 +61,6 @@ int64_t UncachedFile::read(std::string& out, std::size_t size) {
 void UncachedFile::close() {
   if (!state_)
     return;
-  CloseHandle(state_->handle);
   VirtualFree(state_->buffer, 0, MEM_RELEASE);
   state_.reset();
 }

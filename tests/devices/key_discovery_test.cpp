@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 std::string usb(const std::string& rest = "Disk&Ven_Key&Prod_Stick\\0001") { return "USBSTOR\\" + rest + '\0'; }
@@ -173,6 +175,48 @@ TEST(ResolveLinkChain, FollowsLinksToTheLastNameThatIsNoLink) {
   // A cycle, which the system never makes, still ends.
   std::string end = key.ResolveLinkChain("\\loop\\a");
   EXPECT_TRUE(end == "\\loop\\a" || end == "\\loop\\b") << end;
+}
+
+// Between the scan and a write another disk may take the key's number: a
+// key of the same make whose instance (its serial number) differs, another
+// model, or no disk at all. Only the disk the scan listed is written.
+TEST_F(KeyDiscovery, AKeyIsWrittenOnlyWhileItsDiskIsTheListedOne) {
+  system.devices.devices["\\\\.\\PhysicalDrive1"].geometry = Platform::DiskGeometry{1958, 11, 255, 63, 512};
+  system.devices.devices["\\\\.\\PhysicalDrive1"].traits = Platform::KeyDiskTraits{true, false};
+  system.devices.devices["\\\\.\\E:"].hasGeometry = false;
+  struct Case {
+    const char* what;
+    std::optional<std::string> entry; // none: the list no longer has it
+    bool listOpens;
+    bool writable;
+  } cases[] = {
+      {"the same disk", usb(), true, true},
+      {"a key of the same make with another serial number", usb("Disk&Ven_Key&Prod_Stick\\0002"), true, false},
+      {"another model", usb("Disk&Ven_Key&Prod_Other\\0001"), true, false},
+      {"an internal disk", ide(), true, false},
+      {"no disk of that number", std::nullopt, true, false},
+      {"a list that cannot be read", usb(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    system.diskList.values["1"] = usb();
+    system.diskList.opens = true;
+    TargetKey key(system.platform(), system.host);
+    key.FindKeys();
+    ASSERT_EQ(KeyFakes::keyLetters(key), "E=1");
+    key.Open('E');
+    if (c.entry)
+      system.diskList.values["1"] = *c.entry;
+    else
+      system.diskList.values.erase("1");
+    system.diskList.opens = c.listOpens;
+    std::string why;
+    EXPECT_EQ(key.StillWritable(why), c.writable) << why;
+    if (!c.writable) {
+      EXPECT_NE(why.find("Prod_Stick\\0001"), std::string::npos) << why;
+    }
+    EXPECT_FALSE(system.diskList.isOpen);
+  }
 }
 
 TEST(ResolveLinkChain, AnUnreadableLinkEndsItsChainAndFindsNoPartner) {

@@ -220,7 +220,17 @@ TEST(LinuxKeyDiscoveryOfTheSystemsKey, ARemovableDiskHoldingTheRootIsNoKey) {
 
 TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   TestSupport::MadeSystemRoot root;
-  root.addDisk({"simb", {8, 16}, 16 * GB, Transport::UsbStorage, true, "Tarnwick", "Key", {{1, {8, 17}, 2048, GB}}});
+  root.addDisk({"simb",
+                {8, 16},
+                16 * GB,
+                Transport::UsbStorage,
+                true,
+                "Tarnwick",
+                "Key",
+                {{1, {8, 17}, 2048, GB}},
+                "TW0042"});
+  // A key with no serial number of its own: it must not take its hub's.
+  root.addDisk({"simc", {8, 32}, 8 * GB, Transport::UsbAttachedScsi, true, "Other", "Stick", {{1, {8, 33}, 2048, GB}}});
   root.addDisk({"sr0", {11, 0}, 0, Transport::Optical, true, "Optical", "Drive", {}});
   Platform::refreshDrives();
   Platform::KeyRecord key;
@@ -231,8 +241,12 @@ TEST(LinuxKeyRecord, OnlyTheKeysOfTheTableAreRecorded) {
   EXPECT_EQ(key.partitionBytes, GB);
   EXPECT_EQ(key.partitionStartSector, 2048u);
   EXPECT_EQ(key.partitionNode, (root.path() / "dev" / "simb1").string());
-  EXPECT_FALSE(Platform::readKeyRecord('E', key)); // the CD/DVD drive
-  EXPECT_FALSE(Platform::readKeyRecord('F', key)); // no drive
+  EXPECT_EQ(key.vendor + "|" + key.model + "|" + key.serial, "Tarnwick|Key|TW0042");
+  Platform::KeyRecord other;
+  ASSERT_TRUE(Platform::readKeyRecord('E', other));
+  EXPECT_EQ(other.vendor + "|" + other.model + "|" + other.serial, "Other|Stick|");
+  EXPECT_FALSE(Platform::readKeyRecord('F', other)); // the CD/DVD drive
+  EXPECT_FALSE(Platform::readKeyRecord('G', other)); // no drive
   // A listed key whose node is not there is not the key any more.
   std::string why;
   Platform::readKeyRecord('D', key);

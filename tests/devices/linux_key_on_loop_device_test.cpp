@@ -153,16 +153,20 @@ TEST_F(KeyOnLoopDevice, MakesABootableKeyWithItsMenu) {
 }
 
 // A key that went (its nodes gone with its loop devices), or whose name now
-// belongs to another device, or whose device changed its size, is neither
+// belongs to another device, or whose device changed its size, or that is
+// another disk behind the same device numbers and size, is neither
 // formatted nor given a boot loader.
 TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
-  enum class Change { Vanished, AnotherDevice, OtherSize };
+  enum class Change { Vanished, AnotherDevice, OtherSize, OtherSerial, OtherModel, OtherVendor };
   struct Case {
     Change change;
     const char* what;
   } cases[] = {{Change::Vanished, "the key went"},
                {Change::AnotherDevice, "another disk took its name"},
-               {Change::OtherSize, "the same device numbers with another size"}};
+               {Change::OtherSize, "the same device numbers with another size"},
+               {Change::OtherSerial, "a key of the same make and size behind the same numbers"},
+               {Change::OtherModel, "another model of the same maker behind the same numbers"},
+               {Change::OtherVendor, "another maker's key behind the same numbers"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Platform::releaseDrives();
@@ -186,9 +190,21 @@ TEST_F(KeyOnLoopDevice, AKeyThatVanishedOrWasReplacedIsNeverWritten) {
       root->linkNode("simx", other.disk->node());
       root->linkNode("simx1", other.partition->node());
       images.push_back(other.image);
-    } else {
+    } else if (c.change == Change::OtherSize) {
       fs::resize_file(listed.image, 700 * MiB);
       listed.disk->refreshCapacity();
+    } else {
+      // The same loop devices, so the same numbers, nodes and size; the
+      // made sysfs shows another disk there.
+      MadeDisk swapped = listed.made;
+      if (c.change == Change::OtherSerial)
+        swapped.serial += "B";
+      else if (c.change == Change::OtherModel)
+        swapped.model = "Other Key";
+      else
+        swapped.vendor = "Othermaker";
+      root->removeDisk("simx");
+      root->addDisk(swapped);
     }
     std::vector<std::string> before;
     for (const fs::path& image : images)
@@ -258,10 +274,16 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
     TargetKey key(host);
     key.FindKeys();
     ASSERT_EQ(Platform::mountsOf(partition).size(), 1u);
+    const fs::path point = Platform::mountsOf(partition)[0].mountPoint;
+    // A scan that finds the key again keeps its mount.
+    key.FindKeys();
+    EXPECT_EQ(Platform::mountsOf(partition).size(), 1u);
     root->removeDisk("simx");
     key.FindKeys();
     EXPECT_EQ(KeyFakes::keyLetters(key), "");
     EXPECT_TRUE(Platform::mountsOf(partition).empty());
+    // Its folder goes with the mount.
+    EXPECT_FALSE(fs::exists(point)) << point;
     Platform::releaseDrives();
   }
 
@@ -359,6 +381,10 @@ TEST_F(KeyOnLoopDevice, DisksNotOnUsbOrOutOfRangeAreNeverOpenedForWriting) {
                                   << "partition=" << internal.partition->number().text() << "\n"
                                   << "partition_bytes=" << 600 * MiB - partitionStart * 512 << "\n"
                                   << "partition_start=" << partitionStart << "\n"
+                                  // As sysfs tells the internal disk: only
+                                  // its transport gives it away.
+                                  << "vendor=" << internal.made.vendor << "\nmodel=" << internal.made.model
+                                  << "\nserial=\n"
                                   << "mount_point=" << work.path().string() << "/q\n";
   fs::create_directories(work.path() / "q");
   fs::create_symlink(work.path() / "q", table + "/q:");

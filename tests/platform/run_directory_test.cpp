@@ -383,6 +383,27 @@ TEST_F(RunDirectoryKeyMount, AMountOfAnotherDeviceThanTheRecordedOneStays) {
   EXPECT_TRUE(fs::exists(run + "/owner"));
 }
 
+// A mount that fails leaves neither its folder nor its record behind: a
+// letter that led there would name an empty folder beside the key.
+TEST(RunDirectoryMount, AMountThatFailsLeavesNoFolderAndNoRecord) {
+  TestSupport::TempDir base;
+  RunsIn runs(base.path());
+  Platform::RunDirectory live = Platform::makeRunDirectory();
+  ASSERT_FALSE(live.path.empty());
+  const std::string file = base.write("not-a-device", "plain bytes").string();
+  struct Case {
+    const char* what;
+    std::string node;
+  } cases[] = {{"a node that is not there", base.str() + "/simz-gone"}, {"a plain file", file}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(Platform::mountFatInRunDirectory(c.node, live.mountPoint("simz1")));
+    EXPECT_FALSE(fs::exists(live.mountPoint("simz1")));
+    EXPECT_FALSE(fs::exists(live.path + "/mounted/simz1"));
+  }
+  Platform::removeRunDirectory(live);
+}
+
 // The live run's own end unmounts what it mounted and removes the rest.
 TEST_F(RunDirectoryKeyMount, ALiveRunsEndUnmountsItsMountAndRemovesItsDirectory) {
   RunsIn runs(base.path());

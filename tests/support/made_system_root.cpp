@@ -73,7 +73,15 @@ void MadeSystemRoot::addDisk(const MadeDisk& disk) {
   case Transport::UsbStorage:
   case Transport::UsbAttachedScsi: {
     std::string port = "2-" + std::to_string(host + 1);
-    fs::path interface = pci / "0000:00:14.0" / "usb2" / port / (port + ":1.0");
+    fs::path hub = pci / "0000:00:14.0" / "usb2";
+    fs::path interface = hub / port / (port + ":1.0");
+    // USB devices, the root hub among them, say who made them; the hub's
+    // serial is its controller's address, which no key may take for its own.
+    replaceText(hub / "idVendor", "1d6b");
+    replaceText(hub / "serial", "0000:00:14.0");
+    replaceText(hub / port / "idVendor", "2e8a");
+    if (!disk.serial.empty())
+      replaceText(hub / port / "serial", disk.serial);
     std::string driver = disk.transport == Transport::UsbStorage ? "usb-storage" : "uas";
     relativeLink(sys / "bus" / "usb" / "drivers" / driver, interface / "driver");
     device = interface / ("host" + std::to_string(host)) / ("target" + std::to_string(host) + ":0:0") / scsi;

@@ -35,6 +35,8 @@ struct MadeDisk {
   std::string vendor = "Tarnwick";
   std::string model = "Test Key";
   std::vector<MadePartition> partitions;
+  // The USB device's serial number; none when empty.
+  std::string serial = {};
 };
 
 class MadeSystemRoot {

@@ -33,8 +33,15 @@ PresentedDisk::PresentedDisk(MadeSystemRoot& root, const std::string& name, cons
   disk = std::make_unique<LoopDevice>(image.string());
   uint64_t partitionBytes = bytes - partitionStart * 512;
   partition = std::make_unique<LoopDevice>(image.string(), partitionStart * 512, partitionBytes);
-  MadeDisk made{name, disk->number(), bytes,      transport,
-                removable, "Tarnwick", "Loop Key", {{1, partition->number(), partitionStart, partitionBytes}}};
+  made = {name,
+          disk->number(),
+          bytes,
+          transport,
+          removable,
+          "Tarnwick",
+          "Loop Key",
+          {{1, partition->number(), partitionStart, partitionBytes}},
+          "TW-" + name};
   root.addDisk(made);
   root.linkNode(name, disk->node());
   root.linkNode(name + "1", partition->node());

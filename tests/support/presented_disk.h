@@ -31,6 +31,8 @@ struct PresentedDisk {
   void detach();
 
   std::filesystem::path image;
+  // The disk as the made sysfs shows it.
+  MadeDisk made;
   std::unique_ptr<LoopDevice> disk;
   std::unique_ptr<LoopDevice> partition;
 };
