@@ -227,13 +227,10 @@ public:
     bytes = freeBytes;
     return freeSpaceKnown && root == "K:\\";
   }
-  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
-    return system().appendToExistingFile(map(path), bytes);
-  }
   bool createDirectory(const std::string& path) override { return system().createDirectory(map(path)); }
   bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(map(path), bytes); }
-  bool writeFile(const std::string& path, const std::string& bytes) override {
-    return system().writeFile(map(path), bytes);
+  bool writeFile(const std::string& path, const std::string& bytes, Write how) override {
+    return system().writeFile(map(path), bytes, how);
   }
   bool removeTree(const std::string& path) override { return system().removeTree(map(path)); }
 

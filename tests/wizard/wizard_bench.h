@@ -44,12 +44,11 @@ public:
     bytes = *freeBytes;
     return true;
   }
-  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
-    return system().appendToExistingFile(path, bytes);
-  }
   bool createDirectory(const std::string& path) override { return system().createDirectory(path); }
   bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(path, bytes); }
-  bool writeFile(const std::string& path, const std::string& bytes) override { return system().writeFile(path, bytes); }
+  bool writeFile(const std::string& path, const std::string& bytes, Write how) override {
+    return system().writeFile(path, bytes, how);
+  }
   bool removeTree(const std::string& path) override { return system().removeTree(path); }
 
 private:
