@@ -94,7 +94,7 @@ public:
       for (const auto& entry : fs::directory_iterator(root->second))
         fs::remove_all(entry.path());
     };
-    system.format.notices = {{Platform::formatDoneCommand, true, 1}};
+    system.format.events = {Platform::FormatEvent::done(true)};
     system.programs.outcome.exitCodeKnown = true;
     system.programs.outcome.exitCode = 0;
   }
