@@ -15,7 +15,7 @@ bool BiosBootPath::addEntry(const ImageEntry& entry) {
   std::string text = BootMenuEntry::entryText(entry.directory, entry.title, entry.configFile);
   if (entry.taskMode == CreateKey)
     text += BootMenuEntry::defaultText(entry.directory, entry.timeout);
-  if (!files().appendToExistingFile(keyPath(TargetKey::RootMenu), text))
+  if (!files().writeFile(keyPath(TargetKey::RootMenu), text, KeyFiles::Write::AppendToExisting))
     return failedAt(keyPath(TargetKey::RootMenu));
   return true;
 }

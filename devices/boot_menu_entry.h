@@ -27,7 +27,8 @@ std::string entryText(const std::string& directory, const std::string& title, co
 // The block that makes the entry of `directory` the default after `timeout`.
 std::string defaultText(const std::string& directory, const std::string& timeout);
 
-// A menu's lines, whichever of CR LF, LF or CR alone ends them.
+// A text's lines, whichever of CR LF, LF or CR alone ends them: a menu's,
+// and what a program started for the key wrote.
 std::vector<std::string> lines(const std::string& menu);
 
 enum class Reading {

@@ -28,14 +28,6 @@ public:
     return Platform::diskFreeSpace(root.c_str(), bytes, total);
   }
 
-  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
-    Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::AppendExisting);
-    if (!file)
-      return false;
-    bool written = Platform::writeFile(file, bytes.data(), bytes.size());
-    return Platform::closeFile(file) && written;
-  }
-
   bool createDirectory(const std::string& path) override {
     bool directory = false;
     return Platform::createDirectory(path.c_str()) || (Platform::fileAttributes(path.c_str(), directory) && directory);
@@ -53,8 +45,9 @@ public:
     return Platform::closeFile(file) && got == 0;
   }
 
-  bool writeFile(const std::string& path, const std::string& bytes) override {
-    Platform::File* file = Platform::openFile(path.c_str(), Platform::OpenMode::Truncate);
+  bool writeFile(const std::string& path, const std::string& bytes, Write how) override {
+    Platform::File* file = Platform::openFile(
+        path.c_str(), how == Write::AppendToExisting ? Platform::OpenMode::AppendExisting : Platform::OpenMode::Truncate);
     if (!file)
       return false;
     bool written = Platform::writeFile(file, bytes.data(), bytes.size());

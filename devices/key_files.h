@@ -22,15 +22,15 @@ public:
   virtual bool attributes(const std::string& path, bool& directory) = 0;
   // The free bytes of the volume whose root is `root` that we may use.
   virtual bool freeBytesToCaller(const std::string& root, uint64_t& bytes) = 0;
-  // Appends `bytes` to an existing file, which is never created here; false
-  // when it cannot be opened or not every byte reached it.
-  virtual bool appendToExistingFile(const std::string& path, const std::string& bytes) = 0;
   // Makes a directory; true also when one is there already.
   virtual bool createDirectory(const std::string& path) = 0;
   // A whole file's bytes; false when it cannot be read.
   virtual bool readFile(const std::string& path, std::string& bytes) = 0;
-  // Writes `bytes` as the whole file, made or emptied first.
-  virtual bool writeFile(const std::string& path, const std::string& bytes) = 0;
+  // Writes `bytes` as the whole file, made or emptied first, or appends
+  // them to an existing file, which is then never created here. False when
+  // the file cannot be opened or not every byte reached it.
+  enum class Write { WholeFile, AppendToExisting };
+  virtual bool writeFile(const std::string& path, const std::string& bytes, Write how) = 0;
   // Removes a file, or a directory with everything below it; true also when
   // nothing is there.
   virtual bool removeTree(const std::string& path) = 0;

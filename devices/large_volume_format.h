@@ -22,14 +22,11 @@ public:
 
   bool prepare() override;
   void release() override;
-  void formatFat32(const char* root, const char* label, Platform::FormatCallbackFunction callback) override;
-  std::string failureReason() const override;
+  void quickFormatFat32(const char* root, const char* label, const Platform::FormatListener& listener) override;
 
 private:
   Platform::FormatService& system_;
   std::function<uint32_t()> serial_;
-  // The last format was ours.
-  bool ownFormatUsed_ = false;
 };
 
 // The volumes above this many bytes the system refuses as FAT32.

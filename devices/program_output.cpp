@@ -1,5 +1,7 @@
 #include "devices/program_output.h"
 
+#include "devices/boot_menu_entry.h"
+
 namespace Devices {
 
 namespace {
@@ -35,16 +37,8 @@ void addLine(std::vector<std::string>& lines, const std::string& line) {
 
 std::vector<std::string> outputLines(const std::string& output) {
   std::vector<std::string> lines;
-  std::string line;
-  for (char c : output) {
-    if (c == '\n' || c == '\r') {
-      addLine(lines, line);
-      line.clear();
-    } else {
-      line += c;
-    }
-  }
-  addLine(lines, line);
+  for (const std::string& line : BootMenuEntry::lines(output))
+    addLine(lines, line);
   return lines;
 }
 

@@ -75,12 +75,9 @@ public:
   std::string Label() const;
   std::string DiskName() const;
 
-  // Quick-formats the selected key's volume FAT32 with `label`; true when
-  // the service reported success. Both handles are closed afterwards.
+  // Quick-formats the selected key's volume FAT32 with `label`; true unless
+  // the service reported failure. Both handles are closed afterwards.
   bool Format(const std::string& label);
-  // The service's callback. The service gives it no context: it reaches the
-  // key whose Format is running, the one key registered for its duration.
-  static bool FormatCallback(int command, uint32_t action, void* info);
 
   // The key's boot paths (devices/boot_path.h), each step run on each path
   // in turn; each is false at the first write that failed, with where in

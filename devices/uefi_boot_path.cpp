@@ -19,7 +19,7 @@ bool UefiBootPath::leadToMenuFile(const std::string& directory, const std::strin
   if (!files().createDirectory(folder))
     return failedAt(folder);
   const std::string file = folder + "\\" + configFile;
-  if (!files().writeFile(file, "INCLUDE /" + directory + "/" + configFile + "\n"))
+  if (!files().writeFile(file, "INCLUDE /" + directory + "/" + configFile + "\n", KeyFiles::Write::WholeFile))
     return failedAt(file);
   return true;
 }

@@ -1,22 +1,42 @@
 #pragma once
-// The system's service that lays a fresh file system on a volume. It reports
-// how the work goes through a callback that receives no context of the
-// caller's: a command code, a second code and a pointer to the command's
-// information. Command 11 is the end of the format; its information is one
-// byte, nonzero for success.
+// The system's service that lays a fresh file system on a volume. It tells
+// how the work goes to the listener its caller hands over with the call, as
+// typed events, so each format's notices reach the one who asked for it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
-// Returns true to let the service go on. The shape is the service's own, so
-// the system's service can call it directly.
-using FormatCallbackFunction = bool (*)(int command, uint32_t action, void* info);
+// One notice of a format in progress.
+struct FormatEvent {
+  enum class Kind { Progress, Done };
+  Kind kind = Kind::Progress;
+  // Progress: the share of the work done, 0 to 100.
+  uint32_t percent = 0;
+  // Done: whether the volume now holds the new file system; when it does
+  // not, why, where the service knows more than that (the key it refused to
+  // touch, say), and empty otherwise.
+  bool succeeded = false;
+  std::string reason;
 
-// Command 0 tells the progress: its information is a 32-bit percentage.
-constexpr int formatProgressCommand = 0;
-constexpr int formatDoneCommand = 11;
+  static FormatEvent progress(uint32_t percent) {
+    FormatEvent event;
+    event.percent = percent;
+    return event;
+  }
+  static FormatEvent done(bool succeeded, std::string reason = std::string()) {
+    FormatEvent event;
+    event.kind = Kind::Done;
+    event.succeeded = succeeded;
+    event.reason = std::move(reason);
+    return event;
+  }
+};
+
+using FormatListener = std::function<void(const FormatEvent&)>;
 
 class FormatService {
 public:
@@ -28,11 +48,9 @@ public:
   virtual void release() = 0;
   // Quick-formats the volume whose root is `root` ("E:\") as FAT32 with
   // `label` (empty: no label), leaving the cluster size to the service.
-  // Returns when the service is done; the outcome comes through `callback`.
-  virtual void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) = 0;
-  // Why the last format failed, where the service knows more than its end
-  // notice can carry (the key it refused to touch, say); empty otherwise.
-  virtual std::string failureReason() const { return std::string(); }
+  // Returns when the service is done; `listener` hears the progress and the
+  // end, all before this returns.
+  virtual void quickFormatFat32(const char* root, const char* label, const FormatListener& listener) = 0;
 };
 
 // The system's service: fmifs.dll's FormatEx on Windows, loaded when prepared.

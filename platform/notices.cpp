@@ -1,5 +1,7 @@
 #include "platform/notices.h"
 
+#include "platform/never_destroyed.h"
+
 #include <mutex>
 
 namespace Platform {
@@ -14,11 +16,10 @@ struct Notices {
   unsigned waiting = 0; // those given while no listener was set
 };
 
-// Made once and never destroyed: a worker still running while the process
-// ends must find it there.
+// A worker still running while the process ends must find it there.
 Notices& notices() {
-  static Notices& state = *new Notices;
-  return state;
+  static NeverDestroyed<Notices> state;
+  return state.get();
 }
 
 unsigned bitOf(Notice notice) { return 1u << static_cast<unsigned>(notice); }

@@ -1,5 +1,7 @@
 #include "fuzz/support/scratch.h"
 
+#include "platform/never_destroyed.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -51,13 +53,13 @@ void failOn(bool failed, const char* what) {
 } // namespace
 
 const std::string& workDirectory() {
-  // Never destroyed: the removal at exit still needs the name.
-  static const std::string* directory = [] {
-    const std::string* made = new std::string(makeWorkDirectory());
+  // The removal at exit still needs the name.
+  static const Platform::NeverDestroyed<std::string> directory([] {
+    std::string made = makeWorkDirectory();
     std::atexit(removeWorkDirectory);
     return made;
-  }();
-  return *directory;
+  }());
+  return directory.get();
 }
 
 std::string writeFile(const std::string& name, const uint8_t* data, size_t size) {

@@ -43,24 +43,22 @@ public:
 
   void release() override {}
 
-  void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) override {
-    reason_.clear();
-    unsigned char succeeded = format(root && *root ? root[0] : '\0', label ? label : "") ? 1 : 0;
-    callback(formatDoneCommand, 0, &succeeded);
+  void quickFormatFat32(const char* root, const char* label, const FormatListener& listener) override {
+    std::string reason;
+    const bool formatted = format(root && *root ? root[0] : '\0', label ? label : "", reason);
+    listener(FormatEvent::done(formatted, formatted ? std::string() : reason));
   }
 
-  std::string failureReason() const override { return reason_; }
-
 private:
-  bool format(char letter, const std::string& label) {
+  // The format shows nothing; its caller tells the user it failed, and why
+  // where the write guard said.
+  bool format(char letter, const std::string& label, std::string& reason) {
     KeyRecord key;
-    // The format shows nothing; its caller tells the user it failed, and
-    // why where the write guard said.
     if (mkfs_.empty()) {
-      reason_ = "mkfs.fat is not installed";
+      reason = "mkfs.fat is not installed";
       return false;
     }
-    if (!takeKeyForWriting(letter, key, reason_))
+    if (!takeKeyForWriting(letter, key, reason))
       return false;
     // The hidden sectors tell a boot sector where its partition starts; a
     // partition of a loop device would report none by itself.
@@ -81,7 +79,6 @@ private:
   }
 
   std::string mkfs_;
-  std::string reason_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/drive_release.h"
 #include "platform/drive_table.h"
+#include "platform/never_destroyed.h"
 #include "platform/posix/drive_table_writer.h"
 #include "platform/posix/key_record.h"
 #include "platform/posix/key_write_guard.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <type_traits>
 
 #ifndef __linux__
 #error "key_drives: the key's drives are found the Linux way"
@@ -31,14 +31,13 @@ namespace {
 struct DriveState {
   std::mutex lock;
   bool listed = false;
-  std::vector<BlockDisk>& listing = *new std::vector<BlockDisk>;
-  RunDirectory& run = *new RunDirectory;
+  std::vector<BlockDisk> listing;
+  RunDirectory run;
 };
-static_assert(std::is_trivially_destructible_v<DriveState>);
 
 DriveState& state() {
-  static DriveState drives;
-  return drives;
+  static NeverDestroyed<DriveState> drives;
+  return drives.get();
 }
 
 std::vector<BlockDisk> listedOf(const std::vector<BlockDisk>& disks, const std::set<std::string>& system) {

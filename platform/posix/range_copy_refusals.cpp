@@ -1,5 +1,7 @@
 #include "platform/posix/range_copy_refusals.h"
 
+#include "platform/never_destroyed.h"
+
 #include <cerrno>
 #include <mutex>
 #include <set>
@@ -14,11 +16,10 @@ struct Record {
   std::set<std::pair<dev_t, dev_t>> pairs;
 };
 
-// Never destroyed: a copy on another thread may still ask while the process
-// ends.
+// A copy on another thread may still ask while the process ends.
 Record& record() {
-  static Record* shared = new Record;
-  return *shared;
+  static NeverDestroyed<Record> shared;
+  return shared.get();
 }
 
 } // namespace

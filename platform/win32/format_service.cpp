@@ -1,5 +1,6 @@
 #include "platform/format_service.h"
 #include "platform/win32/dll_routine.h"
+#include "platform/win32/format_notice.h"
 #include "platform/win32/utf16.h"
 
 #include <atomic>
@@ -18,13 +19,17 @@ using FormatExFunction = VOID(WINAPI*)(PWCHAR root, DWORD mediaFlag, PWCHAR file
 constexpr DWORD mediaFlag = 0x250;
 constexpr size_t labelUnits = 104;
 
-// The caller's callback for the format in progress. The service calls back
-// with its own types; this passes each notice on unchanged.
-std::atomic<FormatCallbackFunction> currentCallback{nullptr};
+// The listener of the format in progress. FormatEx calls back with no
+// context of ours, so this one static is where its notices find their
+// listener, and one format at a time runs through it.
+std::atomic<const FormatListener*> currentListener{nullptr};
 
-BOOLEAN WINAPI passNotice(int command, DWORD action, PVOID info) {
-  FormatCallbackFunction callback = currentCallback.load();
-  return callback ? (callback(command, action, info) ? TRUE : FALSE) : TRUE;
+BOOLEAN WINAPI passNotice(int command, DWORD, PVOID info) {
+  const FormatListener* listener = currentListener.load();
+  FormatEvent event;
+  if (listener && formatEventOfNotice(command, info, event))
+    (*listener)(event);
+  return TRUE;
 }
 
 class FmifsFormatService : public FormatService {
@@ -48,9 +53,18 @@ public:
       FreeLibrary(module);
   }
 
-  void formatFat32(const char* root, const char* label, FormatCallbackFunction callback) override {
-    if (!entry_)
+  void quickFormatFat32(const char* root, const char* label, const FormatListener& listener) override {
+    const FormatListener* none = nullptr;
+    if (!entry_) {
+      listener(FormatEvent::done(false));
       return;
+    }
+    if (!currentListener.compare_exchange_strong(none, &listener)) {
+      // Another format is running: its notices and these could not be told
+      // apart.
+      listener(FormatEvent::done(false));
+      return;
+    }
     std::wstring wideRoot = toWide(root);
     // A label too long for the service's buffer is cut (a FAT32 label holds
     // 11 characters anyway).
@@ -58,9 +72,8 @@ public:
     if (wideLabel.size() >= labelUnits)
       wideLabel.resize(labelUnits - 1);
     WCHAR fileSystem[] = L"FAT32";
-    currentCallback.store(callback);
     entry_(wideRoot.data(), mediaFlag, fileSystem, wideLabel.data(), TRUE, 0, passNotice);
-    currentCallback.store(nullptr);
+    currentListener.store(nullptr);
   }
 
 private:

@@ -1,5 +1,6 @@
 #include "devices/target_key.h"
 #include "tests/devices/key_fakes.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,7 @@ const std::string menuTemplate = "SERIAL 0 115200\nUI vesamenu.c32\nINCLUDE comm
 class BootMenu : public ::testing::Test {
 protected:
   void SetUp() override {
-    files.programDirectoryPath = dir.str() + "/program";
-    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
-      std::string name = file.besideProgram;
-      std::replace(name.begin(), name.end(), '\\', '/');
-      const bool module = name.size() > 4 && name.compare(name.size() - 4, 4, ".c32") == 0;
-      dir.write("program/" + name, (module ? "module " : "contents of ") + name + "\n");
-    }
+    files.programDirectoryPath = TestSupport::writeProgramFolder(dir, "program");
     dir.write("program/syslinux.cfg", menuTemplate);
     fs::create_directories(root());
     key.Open('K');
@@ -54,7 +49,7 @@ TEST_F(BootMenu, ANewKeyGetsTheMenuFilesAndTheirModules) {
   EXPECT_EQ(rootNames(), (std::vector<std::string>{"common.cfg", "libcom32.c32", "libutil.c32", "mainmenu.cfg",
                                                    "nwmboot.cfg", "nwusb.jpg", "syslinux.cfg", "vesamenu.c32"}));
   EXPECT_EQ(syslinuxCfg(), menuTemplate);
-  EXPECT_EQ(TestSupport::readWholeFile(root() / "libutil.c32"), "module libutil.c32\n");
+  EXPECT_EQ(TestSupport::readWholeFile(root() / "libutil.c32"), "bios libutil.c32\n");
   EXPECT_TRUE(key.IsMultiBootKey());
 }
 

@@ -149,23 +149,16 @@ private:
   std::map<Platform::DeviceHandle, std::string> paths_;
 };
 
-// The format service: what it was asked, and the notices it sends back.
+// The format service: what it was asked, and the events it sends back.
 class FormatService : public Platform::FormatService {
 public:
-  struct Notice {
-    int command;
-    bool hasInfo;
-    unsigned char outcome;
-  };
   bool available = true;
   int prepared = 0;
   int released = 0;
-  std::vector<Notice> notices;
+  std::vector<Platform::FormatEvent> events;
   std::vector<std::pair<std::string, std::string>> calls; // root, label
-  // Runs inside each format, before the notices.
+  // Runs inside each format, before the events.
   std::function<void()> during;
-  // What the service says of a failure beyond its end notice.
-  std::string reason;
 
   bool prepare() override {
     if (available)
@@ -173,13 +166,12 @@ public:
     return available;
   }
   void release() override { ++released; }
-  std::string failureReason() const override { return reason; }
-  void formatFat32(const char* root, const char* label, Platform::FormatCallbackFunction callback) override {
+  void quickFormatFat32(const char* root, const char* label, const Platform::FormatListener& listener) override {
     calls.emplace_back(root, label);
     if (during)
       during();
-    for (Notice notice : notices)
-      callback(notice.command, 0, notice.hasInfo ? &notice.outcome : nullptr);
+    for (const Platform::FormatEvent& event : events)
+      listener(event);
   }
 };
 
@@ -227,13 +219,10 @@ public:
     bytes = freeBytes;
     return freeSpaceKnown && root == "K:\\";
   }
-  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
-    return system().appendToExistingFile(map(path), bytes);
-  }
   bool createDirectory(const std::string& path) override { return system().createDirectory(map(path)); }
   bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(map(path), bytes); }
-  bool writeFile(const std::string& path, const std::string& bytes) override {
-    return system().writeFile(map(path), bytes);
+  bool writeFile(const std::string& path, const std::string& bytes, Write how) override {
+    return system().writeFile(map(path), bytes, how);
   }
   bool removeTree(const std::string& path) override { return system().removeTree(map(path)); }
 

@@ -5,13 +5,11 @@
 
 namespace {
 
-using Notice = KeyFakes::FormatService::Notice;
-constexpr Notice progress{0, true, 40};
-constexpr Notice structureProgress{12, true, 0};
-constexpr Notice serviceError{5, true, 0};
-constexpr Notice succeeded{11, true, 1};
-constexpr Notice failed{11, true, 0};
-constexpr Notice endWithoutOutcome{11, false, 0};
+using Event = Platform::FormatEvent;
+const Event progress = Event::progress(40);
+const Event succeeded = Event::done(true);
+const Event failed = Event::done(false);
+const Event refused = Event::done(false, "the key's disk is gone");
 
 class KeyFormat : public ::testing::Test {
 protected:
@@ -31,24 +29,26 @@ protected:
   TargetKey key{system.platform(), system.host};
 };
 
-TEST_F(KeyFormat, TheOutcomeIsTheEndNoticesAndNothingElse) {
+TEST_F(KeyFormat, TheOutcomeIsTheEndEventsAndNothingElse) {
   struct Case {
     const char* what;
-    std::vector<Notice> notices;
+    std::vector<Event> events;
     bool formatted;
+    const char* failure;
   } cases[] = {
-      {"progress then success", {progress, structureProgress, succeeded}, true},
-      {"failure", {progress, failed}, false},
-      {"failure, then more callbacks and even a success", {failed, progress, serviceError, succeeded}, false},
-      {"progress alone, no end notice", {progress, progress}, true},
-      {"the service's own error notices are not the end", {serviceError, succeeded}, true},
-      {"an end notice without its outcome", {endWithoutOutcome}, false},
+      {"progress then success", {progress, succeeded}, true, ""},
+      {"failure", {progress, failed}, false, ""},
+      {"failure with the service's reason", {refused}, false, "the key's disk is gone"},
+      {"the first failure's reason stays", {refused, progress, failed, succeeded}, false, "the key's disk is gone"},
+      {"failure, then more events and even a success", {failed, progress, succeeded}, false, ""},
+      {"progress alone, no end event", {progress, progress}, true, ""},
   };
   openKey();
   for (const Case& c : cases) {
-    system.format.notices = c.notices;
+    system.format.events = c.events;
     EXPECT_EQ(key.Format("NWKEY"), c.formatted) << c.what;
     EXPECT_EQ(key.formatFailed, c.formatted ? 0 : 1) << c.what;
+    EXPECT_EQ(key.formatFailure, c.failure) << c.what;
   }
   // Each format starts afresh: the failures above did not stick.
   EXPECT_EQ(system.format.calls.size(), std::size(cases));
@@ -56,7 +56,7 @@ TEST_F(KeyFormat, TheOutcomeIsTheEndNoticesAndNothingElse) {
 
 TEST_F(KeyFormat, TheServiceGetsTheRootAndTheLabelAsGiven) {
   openKey();
-  system.format.notices = {succeeded};
+  system.format.events = {succeeded};
   for (const char* label : {"", "ABCDEFGHIJK", "Label With Spaces"}) {
     system.format.calls.clear();
     EXPECT_TRUE(key.Format(label));
@@ -70,7 +70,7 @@ TEST_F(KeyFormat, NoHandleOfOursIsOpenWhileTheServiceFormats) {
   openKey();
   size_t openDuringFormat = 99;
   system.format.during = [&] { openDuringFormat = system.devices.openHandles.size(); };
-  system.format.notices = {succeeded};
+  system.format.events = {succeeded};
   system.devices.trace.clear();
   EXPECT_TRUE(key.Format("NWKEY"));
   EXPECT_EQ(openDuringFormat, 0u);
@@ -103,14 +103,14 @@ TEST_F(KeyFormat, WithoutTheServiceNothingIsFormatted) {
 }
 
 TEST_F(KeyFormat, NoKeySelectedFormatsNothing) {
-  system.format.notices = {succeeded};
+  system.format.events = {succeeded};
   EXPECT_FALSE(key.Format("NWKEY"));
   EXPECT_TRUE(system.format.calls.empty());
 }
 
-// The service's callback carries no context; it must reach the key being
-// formatted and no other.
-TEST_F(KeyFormat, NoticesReachOnlyTheKeyThatIsFormatting) {
+// Each format's events reach the key that asked for it and no other, also
+// when one key's format runs inside another's.
+TEST_F(KeyFormat, EventsReachOnlyTheKeyThatIsFormatting) {
   openKey();
   KeyFakes::System otherSystem;
   otherSystem.devices.devices = system.devices.devices;
@@ -118,29 +118,21 @@ TEST_F(KeyFormat, NoticesReachOnlyTheKeyThatIsFormatting) {
   other.diskNumber['E' - 'A'] = 1;
   other.Open('E');
 
-  system.format.notices = {failed};
+  system.format.events = {failed};
   EXPECT_FALSE(key.Format("NWKEY"));
   EXPECT_EQ(other.formatFailed, 0);
 
-  // A notice when no format runs changes no key.
-  unsigned char failure = 0;
-  key.formatFailed = 0;
-  EXPECT_TRUE(TargetKey::FormatCallback(11, 0, &failure));
-  EXPECT_EQ(key.formatFailed, 0);
-  EXPECT_EQ(other.formatFailed, 0);
-
-  // A second key may not format while the first one's service runs: its
-  // notices could not be told apart.
-  otherSystem.format.notices = {succeeded};
-  bool otherFormatted = true;
-  system.format.notices = {succeeded};
-  system.format.during = [&] { otherFormatted = other.Format("OTHER"); };
-  EXPECT_TRUE(key.Format("NWKEY"));
-  EXPECT_FALSE(otherFormatted);
-  EXPECT_TRUE(otherSystem.format.calls.empty());
-  // Once it is done, the other key formats.
-  system.format.during = nullptr;
-  EXPECT_TRUE(other.Format("OTHER"));
+  for (bool innerSucceeds : {true, false}) {
+    SCOPED_TRACE(innerSucceeds);
+    otherSystem.format.events = {innerSucceeds ? succeeded : refused};
+    system.format.events = {progress, innerSucceeds ? failed : succeeded};
+    bool otherFormatted = !innerSucceeds;
+    system.format.during = [&] { otherFormatted = other.Format("OTHER"); };
+    EXPECT_EQ(key.Format("NWKEY"), !innerSucceeds);
+    EXPECT_EQ(otherFormatted, innerSucceeds);
+    EXPECT_EQ(other.formatFailure, innerSucceeds ? "" : "the key's disk is gone");
+    EXPECT_EQ(key.formatFailure, "");
+  }
 }
 
 TEST(KeyFormatService, IsPreparedWithTheKeyAndReleasedWithIt) {

@@ -21,17 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t GiB = 1ull << 30;
 
-std::vector<std::string>* notices = nullptr;
-
-bool record(int command, uint32_t, void* info) {
-  if (command == Platform::formatProgressCommand)
-    notices->push_back("progress");
-  else if (command == Platform::formatDoneCommand)
-    notices->push_back("done" + std::to_string(*static_cast<unsigned char*>(info)));
-  return true;
-}
-
-// The system's service: one progress notice, then the end it is told to
+// The system's service: one progress event, then the end it is told to
 // give, as fmifs does when it refuses FAT32 above 32 GiB.
 class SystemService : public Platform::FormatService {
 public:
@@ -39,14 +29,11 @@ public:
   std::vector<std::string> roots;
   bool prepare() override { return true; }
   void release() override {}
-  void formatFat32(const char* root, const char*, Platform::FormatCallbackFunction callback) override {
+  void quickFormatFat32(const char* root, const char*, const Platform::FormatListener& listener) override {
     roots.push_back(root);
-    uint32_t percent = 0;
-    callback(Platform::formatProgressCommand, 0, &percent);
-    unsigned char outcome = succeeds ? 1 : 0;
-    callback(Platform::formatDoneCommand, 0, &outcome);
+    listener(Platform::FormatEvent::progress(0));
+    listener(Platform::FormatEvent::done(succeeds, succeeds ? "" : "FAT32 is not offered for this size"));
   }
-  std::string failureReason() const override { return succeeds ? "" : "FAT32 is not offered for this size"; }
 };
 
 std::string bytesAt(const fs::path& image, uint64_t offset, size_t size) {
@@ -88,12 +75,20 @@ TEST(LargeVolumeFormat, OurFormatOnlyWhereTheSystemRefusesAVolumeAbove32GiB) {
     SystemService system;
     system.succeeds = c.systemSucceeds;
     Devices::LargeVolumeFormatService service(system, [] { return 0x5EED1234u; });
+    // The events in order: "progress" and "done<outcome>", and the reason
+    // of the end.
     std::vector<std::string> seen;
-    notices = &seen;
-    service.formatFat32(image.string().c_str(), "Big Key", record);
-    notices = nullptr;
+    std::string reason = "no end";
+    service.quickFormatFat32(image.string().c_str(), "Big Key", [&](const Platform::FormatEvent& event) {
+      if (event.kind == Platform::FormatEvent::Kind::Progress) {
+        seen.push_back("progress");
+        return;
+      }
+      seen.push_back(event.succeeded ? "done1" : "done0");
+      reason = event.reason;
+    });
     EXPECT_EQ(system.roots, std::vector<std::string>{image.string()});
-    EXPECT_EQ(service.failureReason(), c.reason);
+    EXPECT_EQ(reason, c.reason);
     if (!c.ours) {
       EXPECT_EQ(seen, c.notices);
       if (c.bytes) {

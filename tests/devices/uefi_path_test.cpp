@@ -4,6 +4,7 @@
 
 #include "devices/target_key.h"
 #include "tests/devices/key_fakes.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,7 @@ namespace fs = std::filesystem;
 class UefiPath : public ::testing::Test {
 protected:
   void SetUp() override {
-    files.programDirectoryPath = dir.str() + "/program";
-    for (const Devices::BootFiles::File& file : Devices::BootFiles::All) {
-      std::string name = file.besideProgram;
-      std::replace(name.begin(), name.end(), '\\', '/');
-      const fs::path beside(name);
-      const std::string folder = beside.has_parent_path() ? beside.parent_path().string() : "bios";
-      dir.write("program/" + beside.generic_string(), folder + " " + beside.filename().string() + "\n");
-    }
+    files.programDirectoryPath = TestSupport::writeProgramFolder(dir, "program");
     fs::create_directories(root());
     key.Open('K');
   }

@@ -2,6 +2,7 @@
 
 #include "tests/support/fat_check.h"
 
+#include "devices/boot_menu_entry.h"
 #include "tests/support/loop_device.h"
 
 namespace TestSupport {
@@ -10,13 +11,7 @@ std::string fsckFindings(const std::string& node) {
   std::string report = output("fsck.fat -n " + node + " 2>&1");
   std::string findings;
   bool inBackupReport = false;
-  size_t start = 0;
-  while (start < report.size()) {
-    size_t end = report.find('\n', start);
-    if (end == std::string::npos)
-      end = report.size();
-    std::string line = report.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& line : Devices::BootMenuEntry::lines(report)) {
     if (line.rfind("There are differences between boot sector and its backup.", 0) == 0) {
       inBackupReport = true;
       continue;

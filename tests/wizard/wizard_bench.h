@@ -44,12 +44,11 @@ public:
     bytes = *freeBytes;
     return true;
   }
-  bool appendToExistingFile(const std::string& path, const std::string& bytes) override {
-    return system().appendToExistingFile(path, bytes);
-  }
   bool createDirectory(const std::string& path) override { return system().createDirectory(path); }
   bool readFile(const std::string& path, std::string& bytes) override { return system().readFile(path, bytes); }
-  bool writeFile(const std::string& path, const std::string& bytes) override { return system().writeFile(path, bytes); }
+  bool writeFile(const std::string& path, const std::string& bytes, Write how) override {
+    return system().writeFile(path, bytes, how);
+  }
   bool removeTree(const std::string& path) override { return system().removeTree(path); }
 
 private:
@@ -95,7 +94,7 @@ public:
       for (const auto& entry : fs::directory_iterator(root->second))
         fs::remove_all(entry.path());
     };
-    system.format.notices = {{Platform::formatDoneCommand, true, 1}};
+    system.format.events = {Platform::FormatEvent::done(true)};
     system.programs.outcome.exitCodeKnown = true;
     system.programs.outcome.exitCode = 0;
   }

@@ -180,14 +180,13 @@ TEST(WizardEndToEnd, FailuresEndTheRunWithTheirMessages) {
   } cases[] = {
       {"format failed",
        [](Machine& m) {
-         m.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
+         m.system.format.events = {Platform::FormatEvent::done(false)};
        },
        {"An error occurred while trying to format the USB key."},
        {}},
       {"format refused, with the service's reason",
        [](Machine& m) {
-         m.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
-         m.system.format.reason = "the key's disk is gone";
+         m.system.format.events = {Platform::FormatEvent::done(false, "the key's disk is gone")};
        },
        {"An error occurred while trying to format the USB key."},
        {},

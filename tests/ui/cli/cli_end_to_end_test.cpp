@@ -286,7 +286,7 @@ TEST(CliEndToEnd, KeysAfterOneThatEndedTheRunSayTheyWereNotStarted) {
   Machine m;
   TestSupport::TestDrive other(m.key, 'F');
   m.addKey(other, 1000);
-  m.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
+  m.system.format.events = {Platform::FormatEvent::done(false)};
   const std::string first = CliBench::keyArgument(m);
   const std::string second = std::string(1, other.letter()) + ":";
 

@@ -5,9 +5,9 @@
 
 #ifdef __linux__
 
+#include "common/fat/fat32_formatter.h"
 #include "platform/drive_release.h"
 #include "platform/drive_table.h"
-#include "devices/fat32_formatter.h"
 #include "platform/posix/key_write_guard.h"
 #include "platform/program_directory.h"
 #include "platform/raw_volume.h"
@@ -159,23 +159,22 @@ public:
   explicit OwnFormat(TestSupport::PresentedDisk& disk) : disk_(disk) {}
   bool prepare() override { return true; }
   void release() override {}
-  void formatFat32(const char* root, const char* label, Platform::FormatCallbackFunction callback) override {
+  void quickFormatFat32(const char* root, const char* label, const Platform::FormatListener& listener) override {
     Platform::KeyRecord key;
     std::string why;
-    unsigned char failed = 0;
     std::unique_ptr<Platform::RawVolume> image;
     if (!Platform::takeKeyForWriting(root[0], key, why) || !(image = Platform::openRawVolume(disk_.image.string()))) {
-      callback(Platform::formatDoneCommand, 0, &failed);
+      listener(Platform::FormatEvent::done(false, why));
       return;
     }
     PartitionOf partition(*image, key.partitionStartSector, key.partitionBytes / 512);
-    formatted = Devices::formatFat32(partition, label, 0x64640001, callback, layout);
+    formatted = Common::writeFat32FileSystem(partition, label, 0x64640001, listener, layout);
     image.reset();
     TestSupport::run("blockdev --flushbufs " + disk_.partition->node() + " " + disk_.disk->node());
   }
 
   bool formatted = false;
-  Devices::Fat32Layout layout;
+  Common::Fat32Layout layout;
 
 private:
   TestSupport::PresentedDisk& disk_;

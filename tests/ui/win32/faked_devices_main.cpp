@@ -111,7 +111,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const char* readme = std::getenv("TARNWICK_FAKED_README");
   machine.overrideDefinition("tarnwick-wizard-select", definition(readme));
   if (std::getenv("TARNWICK_FAKED_FORMAT_FAILS"))
-    machine.system.format.notices = {{Platform::formatDoneCommand, true, 0}};
+    machine.system.format.events = {Platform::FormatEvent::done(false)};
   // Texts, licence and product name in the system's language, as the real
   // program has them.
   WizardBench::Machine::licenceLanguage = [] { return LanguageCodes::ofSystem().licence; };

@@ -1,25 +1,29 @@
 #pragma once
 // Where a FAT32 file system puts its parts on a volume of a given size: the
 // cluster size the FAT32 standard's table gives for that size, the
-// reserved sectors, the size of each of the two FATs and the data area,
-// which starts on a cluster boundary of the volume.
+// reserved sectors, the size of each FAT and the data area, which starts on
+// a cluster boundary of the volume.
 
 #include <cstdint>
 
-namespace Devices {
+namespace Common {
 
 struct Fat32Layout {
+  // Two copies of the FAT, as every FAT32 volume carries: a sector of one
+  // that cannot be read leaves the other.
+  static constexpr uint32_t fatCount = 2;
+
   uint32_t bytesPerSector = 512;
   uint32_t sectorsPerCluster = 0;
   uint32_t reservedSectors = 0;
-  uint32_t fatSectors = 0; // each of the two
+  uint32_t fatSectors = 0; // each FAT's
   // The sectors the file system spans: the volume's, at most what its
   // 32-bit count can say.
   uint32_t totalSectors = 0;
   uint32_t clusters = 0;
 
-  uint32_t firstFatSector() const { return reservedSectors; }
-  uint32_t dataStartSector() const { return reservedSectors + 2 * fatSectors; }
+  uint32_t fatStartSector(uint32_t copy) const { return reservedSectors + copy * fatSectors; }
+  uint32_t dataStartSector() const { return fatStartSector(fatCount); }
   uint32_t clusterBytes() const { return sectorsPerCluster * bytesPerSector; }
 };
 
@@ -31,4 +35,4 @@ uint32_t fat32ClusterBytes(uint64_t bytes);
 // a sector size FAT cannot describe.
 bool fat32LayoutFor(uint64_t sectors, uint32_t bytesPerSector, Fat32Layout& layout);
 
-} // namespace Devices
+} // namespace Common

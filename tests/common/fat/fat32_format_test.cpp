@@ -2,7 +2,7 @@
 // systems it makes on sparse image files of today's key sizes, checked by
 // fsck.fat and written and read by mtools, and set beside mkfs.fat's.
 
-#include "devices/fat32_formatter.h"
+#include "common/fat/fat32_formatter.h"
 #include "platform/raw_volume.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,20 +24,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Devices::Fat32Layout;
+using Common::Fat32Layout;
 
 constexpr uint64_t MiB = 1ull << 20;
 constexpr uint64_t GiB = 1ull << 30;
 
-// The notices of one format, in order: "p<percent>" and "done<outcome>".
-std::vector<std::string>* notices = nullptr;
-
-bool record(int command, uint32_t, void* info) {
-  if (command == Platform::formatProgressCommand)
-    notices->push_back("p" + std::to_string(*static_cast<uint32_t*>(info)));
-  else if (command == Platform::formatDoneCommand)
-    notices->push_back("done" + std::to_string(*static_cast<unsigned char*>(info)));
-  return true;
+// A listener that keeps the events of a format, in order: "p<percent>" and
+// "done<outcome>".
+Platform::FormatListener recordInto(std::vector<std::string>& seen) {
+  return [&seen](const Platform::FormatEvent& event) {
+    if (event.kind == Platform::FormatEvent::Kind::Progress)
+      seen.push_back("p" + std::to_string(event.percent));
+    else
+      seen.push_back(event.succeeded ? "done1" : "done0");
+  };
 }
 
 // A volume in memory that keeps what was written, by sector, and can fail
@@ -87,7 +87,7 @@ TEST(Fat32Layout, ClusterSizeByVolumeSizeAndAlignedDataArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     Fat32Layout layout;
-    const bool made = Devices::fat32LayoutFor(c.bytes / 512, 512, layout);
+    const bool made = Common::fat32LayoutFor(c.bytes / 512, 512, layout);
     EXPECT_EQ(made, c.clusterBytes != 0);
     if (!made)
       continue;
@@ -102,7 +102,7 @@ TEST(Fat32Layout, ClusterSizeByVolumeSizeAndAlignedDataArea) {
   }
   // A volume of 4 KiB sectors gets the same cluster bytes.
   Fat32Layout large;
-  ASSERT_TRUE(Devices::fat32LayoutFor(64 * GiB / 4096, 4096, large));
+  ASSERT_TRUE(Common::fat32LayoutFor(64 * GiB / 4096, 4096, large));
   EXPECT_EQ(large.clusterBytes(), 32768u);
   EXPECT_EQ(large.sectorsPerCluster, 8u);
 }
@@ -113,7 +113,7 @@ TEST(Fat32Label, UpperCaseElevenCharactersWithoutForbiddenOnes) {
       {"", ""},                       {"   ", ""},                        {"caf\xC3\xA9", "CAF__      "},
   };
   for (const auto& [given, expected] : cases)
-    EXPECT_EQ(Devices::fat32Label(given), expected) << given;
+    EXPECT_EQ(Common::fat32Label(given), expected) << given;
 }
 
 // Progress notices that only grow, up to 100, then one end notice; the boot
@@ -121,10 +121,10 @@ TEST(Fat32Label, UpperCaseElevenCharactersWithoutForbiddenOnes) {
 // end notice says it failed.
 TEST(Fat32Format, ReportsAsTheSystemsServiceAndWritesTheBootSectorLast) {
   std::vector<std::string> seen;
-  notices = &seen;
+  const Platform::FormatListener record = recordInto(seen);
   MemoryVolume volume(64 * GiB / 512);
   Fat32Layout layout;
-  ASSERT_TRUE(Devices::formatFat32(volume, "Rescue", 0x12345678, record, layout));
+  ASSERT_TRUE(Common::writeFat32FileSystem(volume, "Rescue", 0x12345678, record, layout));
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.back(), "done1");
   EXPECT_EQ(seen[seen.size() - 2], "p100");
@@ -145,17 +145,16 @@ TEST(Fat32Format, ReportsAsTheSystemsServiceAndWritesTheBootSectorLast) {
     seen.clear();
     MemoryVolume failing(64 * GiB / 512);
     failing.failAt = failAt;
-    EXPECT_FALSE(Devices::formatFat32(failing, "", 1, record, layout));
+    EXPECT_FALSE(Common::writeFat32FileSystem(failing, "", 1, record, layout));
     EXPECT_EQ(seen.back(), "done0");
     EXPECT_EQ(failing.sectors.count(0), 0u);
   }
 
   seen.clear();
   MemoryVolume tiny(16 * MiB / 512);
-  EXPECT_FALSE(Devices::formatFat32(tiny, "", 1, record, layout));
+  EXPECT_FALSE(Common::writeFat32FileSystem(tiny, "", 1, record, layout));
   EXPECT_EQ(seen, std::vector<std::string>{"done0"});
   EXPECT_TRUE(tiny.order.empty());
-  notices = nullptr;
 }
 
 #ifdef __linux__
@@ -233,21 +232,20 @@ TEST(Fat32FormatOnImages, TodaysKeySizes) {
     fs::resize_file(image, bytes);
     Fat32Layout layout;
     std::vector<std::string> seen;
-    notices = &seen;
     const auto start = std::chrono::steady_clock::now();
     {
       std::unique_ptr<Platform::RawVolume> volume = Platform::openRawVolume(image.string());
       ASSERT_TRUE(volume);
-      ASSERT_TRUE(Devices::formatFat32(*volume, "Big Key", 0xC0FFEE, record, layout));
+      ASSERT_TRUE(Common::writeFat32FileSystem(*volume, "Big Key", 0xC0FFEE, recordInto(seen), layout));
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    notices = nullptr;
     EXPECT_EQ(seen.back(), "done1");
     // Only the file system's own sectors were written: the image stays
     // sparse, holding little more than the reserved area, the FATs and the
     // root directory's cluster.
     const uint64_t metadata =
-        (uint64_t(layout.reservedSectors) + 2ull * layout.fatSectors + layout.sectorsPerCluster) * 512;
+        (uint64_t(layout.reservedSectors) + uint64_t(Fat32Layout::fatCount) * layout.fatSectors +
+         layout.sectorsPerCluster) * 512;
     EXPECT_LE(allocatedBytes(image), metadata + MiB);
 
     int status = 0;

@@ -1,14 +1,14 @@
-#include "devices/fat32_layout.h"
+#include "common/fat/fat32_layout.h"
 
 #include <algorithm>
 
-namespace Devices {
+namespace Common {
 
 namespace {
 
 constexpr uint64_t sector512 = 512;
 constexpr uint32_t minimumReserved = 32;
-constexpr uint32_t fatCount = 2;
+constexpr uint32_t fatCount = Fat32Layout::fatCount;
 // Fewer clusters than this make a FAT16 by the count every driver uses.
 constexpr uint32_t fewestClusters = 65525;
 // FAT32 entries have 28 bits; the top values are reserved.
@@ -63,4 +63,4 @@ bool fat32LayoutFor(uint64_t sectors, uint32_t bytesPerSector, Fat32Layout& layo
   return true;
 }
 
-} // namespace Devices
+} // namespace Common
