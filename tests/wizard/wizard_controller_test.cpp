@@ -150,6 +150,19 @@ TEST(WizardController, CancelEndsWithZeroUntilTheFormatPageWasShown) {
   }
 }
 
+// An end the program is told of is taken once, however often the host
+// passes it on: a host asks until the wizard says it was no news.
+TEST(WizardController, AnEndToldOfIsTakenOnce) {
+  Machine m;
+  m.start();
+  m.host().next();
+  EXPECT_TRUE(m.sheet->EndAsConfirmedCancel());
+  EXPECT_EQ(m.host().closedWith, 0);
+  EXPECT_FALSE(m.sheet->EndAsConfirmedCancel());
+  EXPECT_EQ(m.host().closedWith, 0);
+  EXPECT_FALSE(m.host().ended);
+}
+
 // Without the licence file of the system's language the wizard cannot go on:
 // the message names the file, and the program ends as by Cancel.
 TEST(WizardController, MissingLicenceFileClosesTheWizard) {
