@@ -68,6 +68,14 @@ public:
   // what it said of itself (platform/key_policy.h).
   bool IsUsableKey() const;
   char Letter() const;
+  // A listed key's size and whether it is usable, as Open, SizeMB and
+  // IsUsableKey would give them, read without selecting it: the selected
+  // key, its handles and what was read of it stay as they were.
+  struct KeyMeasure {
+    uint32_t sizeMB;
+    bool usable;
+  };
+  KeyMeasure Measure(char letter) const;
   // What names the selected key to a person beside its letter and size: its
   // volume label, and its disk's vendor and model as the disk list gave them
   // to the last scan ("Maker Stick"). Each is empty when the system does not
@@ -160,6 +168,9 @@ private:
   // Index 0 for A: (or a:) to 25 for Z:; false for anything else.
   static bool letterIndex(char letter, int& index);
   bool letterSelected() const;
+  // The geometry and what the disk says of itself, read from its handle;
+  // zero and the traits of an unknown disk where they cannot be read.
+  void readDisk(Platform::DeviceHandle disk, Platform::DiskGeometry& read, Platform::KeyDiskTraits& said) const;
   void readFirstSectors();
   // The selected key's disk still has the disk list entry the last scan
   // read: no other disk took its number meanwhile. A letter the scan did

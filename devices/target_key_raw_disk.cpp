@@ -7,7 +7,37 @@ namespace {
 
 constexpr uint32_t sectorBytes = 512;
 
+std::string diskPathOf(int32_t diskNumber) {
+  char path[40];
+  std::snprintf(path, sizeof path, "\\\\.\\PhysicalDrive%d", diskNumber);
+  return path;
+}
+
+// The size in MB (2^20 bytes) a geometry gives.
+uint32_t sizeMBOf(const Platform::DiskGeometry& geometry) {
+  if (static_cast<int32_t>(static_cast<uint64_t>(geometry.cylinders) >> 32) >= 1)
+    return 0;
+  // Each product is taken modulo 2^32, as the size always has been.
+  uint32_t sectorBytesPerTrack = geometry.bytesPerSector * geometry.sectorsPerTrack;
+  uint32_t tracks = geometry.tracksPerCylinder * static_cast<uint32_t>(static_cast<uint64_t>(geometry.cylinders));
+  return static_cast<uint32_t>((uint64_t(sectorBytesPerTrack) * tracks) >> 20);
+}
+
 } // namespace
+
+void TargetKey::readDisk(Platform::DeviceHandle disk, Platform::DiskGeometry& read,
+                         Platform::KeyDiskTraits& said) const {
+  // A geometry that cannot be read gives size 0, never the size of a key
+  // read before: callers take it for this disk's.
+  read = Platform::DiskGeometry{};
+  if (disk == Platform::invalidDeviceHandle || !platform_.devices.readGeometry(disk, read))
+    read = Platform::DiskGeometry{};
+  // Likewise what the disk says of itself: unknown is neither removable nor
+  // free of the system.
+  said = Platform::KeyDiskTraits{};
+  if (disk == Platform::invalidDeviceHandle || !platform_.devices.readKeyTraits(disk, said))
+    said = Platform::KeyDiskTraits{};
+}
 
 bool TargetKey::Open(char letter) {
   Close();
@@ -22,23 +52,24 @@ bool TargetKey::Open(char letter) {
   }
   char volumePath[16];
   std::snprintf(volumePath, sizeof volumePath, "\\\\.\\%c:", letter);
-  char diskPath[40];
-  std::snprintf(diskPath, sizeof diskPath, "\\\\.\\PhysicalDrive%d", diskNumber[index]);
-  diskHandle = platform_.devices.open(diskPath);
+  diskHandle = platform_.devices.open(diskPathOf(diskNumber[index]).c_str());
   volumeHandle = platform_.devices.open(volumePath);
-  // A geometry that cannot be read gives size 0, never the size of the key
-  // opened before: callers take it for the key just opened.
-  Platform::DiskGeometry read{};
-  if (diskHandle == Platform::invalidDeviceHandle || !platform_.devices.readGeometry(diskHandle, read))
-    read = Platform::DiskGeometry{};
-  geometry = read;
-  // Likewise what the disk says of itself: unknown is neither removable nor
-  // free of the system.
-  Platform::KeyDiskTraits said{};
-  if (diskHandle == Platform::invalidDeviceHandle || !platform_.devices.readKeyTraits(diskHandle, said))
-    said = Platform::KeyDiskTraits{};
-  traits = said;
+  readDisk(diskHandle, geometry, traits);
   return true;
+}
+
+TargetKey::KeyMeasure TargetKey::Measure(char letter) const {
+  int index = 0;
+  if (!letterIndex(letter, index))
+    return KeyMeasure{0, false};
+  const Platform::DeviceHandle disk = platform_.devices.open(diskPathOf(diskNumber[index]).c_str());
+  Platform::DiskGeometry read{};
+  Platform::KeyDiskTraits said{};
+  readDisk(disk, read, said);
+  if (disk != Platform::invalidDeviceHandle)
+    platform_.devices.close(disk);
+  const uint32_t size = sizeMBOf(read);
+  return KeyMeasure{size, Platform::isKeyDisk(size, said)};
 }
 
 bool TargetKey::Close() {
@@ -71,14 +102,7 @@ void TargetKey::Reopen() {
   Open(selectedLetter);
 }
 
-uint32_t TargetKey::SizeMB() const {
-  if (static_cast<int32_t>(static_cast<uint64_t>(geometry.cylinders) >> 32) >= 1)
-    return 0;
-  // Each product is taken modulo 2^32, as the size always has been.
-  uint32_t sectorBytesPerTrack = geometry.bytesPerSector * geometry.sectorsPerTrack;
-  uint32_t tracks = geometry.tracksPerCylinder * static_cast<uint32_t>(static_cast<uint64_t>(geometry.cylinders));
-  return static_cast<uint32_t>((uint64_t(sectorBytesPerTrack) * tracks) >> 20);
-}
+uint32_t TargetKey::SizeMB() const { return sizeMBOf(geometry); }
 
 bool TargetKey::IsUsableKey() const { return Platform::isKeyDisk(SizeMB(), traits); }
 

@@ -12,22 +12,32 @@ enum class StandardStream { Input, Output, Error };
 
 bool isTerminal(StandardStream stream);
 
-// From catchInterrupts() on, each Ctrl-C (SIGINT, or the console's Ctrl-C
-// and Ctrl-Break events) adds one to interruptsCaught() and does nothing
-// else. releaseInterrupts() gives Ctrl-C its usual effect back. Any thread
-// may read the count.
-void catchInterrupts();
-void releaseInterrupts();
+// While an InterruptCatch lives, each Ctrl-C (SIGINT, or the console's
+// Ctrl-C and Ctrl-Break events) adds one to interruptsCaught() and does
+// nothing else. Catches nest: Ctrl-C has its usual effect again once the
+// last one has gone. Any thread may read the count.
+class InterruptCatch {
+public:
+  InterruptCatch();
+  ~InterruptCatch();
+  InterruptCatch(const InterruptCatch&) = delete;
+  InterruptCatch& operator=(const InterruptCatch&) = delete;
+};
 unsigned interruptsCaught();
 
-// From catchEndRequests() on, the system's requests that the program end
+// While an EndRequestCatch lives, the system's requests that the program end
 // (SIGTERM and SIGHUP; on Windows the console's close, logoff and shutdown
 // events) set endRequested() instead of ending it, and a write to a pipe
-// whose reader has gone fails instead of ending the process.
-// releaseEndRequests() gives them their usual effect back once it has been
-// called as often as catchEndRequests(). Any thread may ask.
-void catchEndRequests();
-void releaseEndRequests();
+// whose reader has gone fails instead of ending the process. Catches nest,
+// as Ctrl-C's do: the program may catch for its whole life while a part of
+// it catches for its own while. Any thread may ask.
+class EndRequestCatch {
+public:
+  EndRequestCatch();
+  ~EndRequestCatch();
+  EndRequestCatch(const EndRequestCatch&) = delete;
+  EndRequestCatch& operator=(const EndRequestCatch&) = delete;
+};
 bool endRequested();
 
 // Whether nobody reads the stream any more (a pipe whose other end was

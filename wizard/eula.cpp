@@ -1,14 +1,20 @@
 #include "wizard/eula.h"
 
 #include "common/base/read_file.h"
+#include "common/base/shift_jis_text.h"
+#include "common/base/windows_western_text.h"
+#include "devices/busy_cursor.h"
 #include "platform/file_system.h"
 #include "platform/program_directory.h"
-#include "devices/busy_cursor.h"
 #include "wizard/wizard97.h"
 
 CEula::CEula() : CInteriorPropertyPage(Page::Licence) {}
 
 std::string CEula::LicencePath(const char* language) { return Platform::programDirectory() + "\\eula." + language; }
+
+std::string CEula::LicenceText(const std::string& bytes, const char* language) {
+  return std::string(language) == "ja" ? ShiftJis::toUtf8(bytes) : WindowsWestern::toUtf8(bytes);
+}
 
 bool CEula::OnInitDialog() {
   BusyCursor busy(Sheet().Host());
@@ -16,14 +22,15 @@ bool CEula::OnInitDialog() {
   Controls().setChecked(Control::Agree, false);
   Controls().setChecked(Control::Disagree, true);
 
-  const std::string path = LicencePath(Sheet().Services().licenceLanguage());
+  const char* language = Sheet().Services().licenceLanguage();
+  const std::string path = LicencePath(language);
   bool directory = false;
   if (Platform::fileAttributes(path.c_str(), directory) && !directory) {
-    // The text goes in as the file's bytes, unconverted. A file that cannot
-    // be read shows nothing, and Next still waits for Agree.
-    Common::string text;
-    Common::Filesystem::readFile(Common::string(path.c_str()), text);
-    Controls().streamPlainText(Control::LicenceText, std::string(text.c_str(), text.length()));
+    // A file that cannot be read shows nothing, and Next still waits for
+    // Agree.
+    Common::string bytes;
+    Common::Filesystem::readFile(Common::string(path.c_str()), bytes);
+    Controls().showPlainText(Control::LicenceText, LicenceText(std::string(bytes.c_str(), bytes.length()), language));
   } else {
     Sheet().MessageText(Sheet().Format(Text::LicenceMissing, path.c_str()), MessageIcon::Error);
     Sheet().Host().postCloseRequest();

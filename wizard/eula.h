@@ -16,4 +16,8 @@ public:
 
   // The licence file for a language suffix ("en" or "ja").
   static std::string LicencePath(const char* language);
+  // The text of a licence file as UTF-8, the one reading every host shows.
+  // The files are kept in the code page Windows shows them in: Japanese
+  // (932) for "ja", Western (1252) for the others.
+  static std::string LicenceText(const std::string& bytes, const char* language);
 };

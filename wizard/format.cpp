@@ -34,8 +34,7 @@ std::string LargeKeyQuestion(CWizard97& sheet) {
 
 bool CFormat::LargeKeyConfirmed() {
   const std::string question = LargeKeyQuestion(Sheet());
-  return question.empty() ||
-         Sheet().MessageText(question, MessageIcon::Warning, MessageButtons::YesNo) == MessageAnswer::Yes;
+  return question.empty() || Sheet().Host().confirmLargeKey(question);
 }
 
 // Which key is written, as a person tells it from the others: the letter and

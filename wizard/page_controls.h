@@ -15,10 +15,10 @@ public:
 
   virtual std::string text(int32_t control) = 0;
   virtual void setText(int32_t control, const std::string& text) = 0;
-  // Fills a multi-line text box with the bytes of a plain-text file, shown
-  // unconverted as the system's own code page shows them, and makes it
-  // read-only with its selection kept when it loses the focus.
-  virtual void streamPlainText(int32_t control, const std::string& bytes) = 0;
+  // Fills a multi-line text box with a long plain text whose lines end in
+  // CR LF, as a file's do, and makes it read-only with its selection kept
+  // when it loses the focus.
+  virtual void showPlainText(int32_t control, const std::string& text) = 0;
   // Gives the control a bold copy of its font.
   virtual void makeBold(int32_t control) = 0;
 

@@ -13,6 +13,6 @@ struct UsableKey {
   uint32_t sizeMB;
 };
 
-// In letter order. Opens each key found to measure it; the last one opened
-// stays selected.
-std::vector<UsableKey> UsableKeys(TargetKey& key);
+// In letter order. Each key found is measured without selecting it: the
+// key's selection stays as it was.
+std::vector<UsableKey> UsableKeys(const TargetKey& key);

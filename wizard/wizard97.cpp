@@ -94,9 +94,12 @@ void CWizard97::PressCancel() {
 
 void CWizard97::RequestClose() { Cancel(); }
 
-void CWizard97::EndAsConfirmedCancel() {
+bool CWizard97::EndAsConfirmedCancel() {
+  if (cancelConfirmed_)
+    return false;
   cancelConfirmed_ = true;
   Cancel();
+  return true;
 }
 
 void CWizard97::Cancel() {

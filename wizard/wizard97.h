@@ -65,7 +65,8 @@ public:
   // nobody left to read it): a cancel whose question counts as answered
   // Yes. During the creation the transfer stops at its next safe point and
   // the process ends with -1; before it the wizard closes as a cancel does.
-  void EndAsConfirmedCancel();
+  // Taken once: false, doing nothing, when it was taken before.
+  bool EndAsConfirmedCancel();
   bool CancelConfirmed() const { return cancelConfirmed_; }
   void Click(int32_t control);
 

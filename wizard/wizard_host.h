@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/iso/iso_image.h"
+#include "platform/drive_release.h"
 #include "transfer/transfer_progress.h"
 #include "wizard/page_controls.h"
 #include "wizard/ui_language.h"
@@ -93,14 +94,24 @@ public:
     (void)details;
     showMessage(text, icon, MessageButtons::Ok);
   }
+  // The question before a key above the size every USB disk is a key up to
+  // is written (wizard/format.h, LargeKeyQuestion): true for the person's
+  // Yes. A window asks it in a Yes/No box; a host told the answer
+  // beforehand gives that without asking.
+  virtual bool confirmLargeKey(const std::string& question) {
+    return showMessage(question, MessageIcon::Warning, MessageButtons::YesNo) == MessageAnswer::Yes;
+  }
   // The system's text for an error code in a box without owner, captioned
   // "Error" (string 160), with the information icon: a program did not start.
   virtual void showSystemMessage(int systemError) = 0;
   // The busy cursor; counted, so nested uses need as many offs as ons.
   virtual void setBusyCursor(bool busy) = 0;
-  // Ends the process at once with this exit code. Never returns: a host
-  // that did would let the wizard go on past its end, so that is stopped here.
+  // Ends the process at once with this exit code, once what the program
+  // mounted has been let go (the end of a normal run lets it go in the
+  // program's main). Never returns: a host that did would let the wizard go
+  // on past its end, so that is stopped here.
   [[noreturn]] void endProcess(int exitCode) {
+    Platform::releaseDrives();
     endProcessNow(exitCode);
     std::abort();
   }

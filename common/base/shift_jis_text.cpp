@@ -1,5 +1,6 @@
 #include "common/base/shift_jis_text.h"
 
+#include "common/base/basic_plane_utf8.h"
 #include "platform/shift_jis.h"
 
 namespace ShiftJis {
@@ -7,20 +8,6 @@ namespace ShiftJis {
 namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
-
-void appendUtf8(std::string& out, char16_t unit) {
-  // Code page 932 maps only into the basic plane: no surrogate pairs.
-  if (unit < 0x80) {
-    out += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    out += static_cast<char>(0xC0 | (unit >> 6));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-}
 
 } // namespace
 
@@ -42,8 +29,8 @@ std::u16string toUtf16(const std::string& bytes) {
     if (meaning >= 0) {
       out += static_cast<char16_t>(meaning);
     } else if (meaning == LeadByte && i + 1 < bytes.size()) {
-      const int unit = Platform::shiftJisPairToUtf16(static_cast<unsigned char>(bytes[i]),
-                                                     static_cast<unsigned char>(bytes[i + 1]));
+      const int unit =
+          Platform::shiftJisPairToUtf16(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
       out += unit < 0 ? Replacement : static_cast<char16_t>(unit);
       ++i;
     } else {
@@ -53,11 +40,7 @@ std::u16string toUtf16(const std::string& bytes) {
   return out;
 }
 
-std::string toUtf8(const std::string& bytes) {
-  std::string out;
-  for (char16_t unit : toUtf16(bytes))
-    appendUtf8(out, unit);
-  return out;
-}
+// Code page 932 maps only into the basic plane.
+std::string toUtf8(const std::string& bytes) { return BasicPlane::toUtf8(toUtf16(bytes)); }
 
 } // namespace ShiftJis

@@ -1,6 +1,6 @@
 #pragma once
 // Text in Shift_JIS as Windows reads it (code page 932): the one decoder for
-// definition files, the licence on the command line and the licence page.
+// definition files and the Japanese licence.
 //
 // Code page 932 starts a double-byte character with 0x81-0x9F or 0xE0-0xFC,
 // the lead-byte ranges Windows reports for it; 0xFD-0xFF lead nothing there

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <iterator>
 #include <poll.h>
 #include <unistd.h>
 
@@ -9,23 +10,34 @@ namespace Platform {
 
 namespace {
 
+// Lock-free atomics are all a signal handler may touch.
 std::atomic<unsigned> caught{0};
-struct sigaction previous;
-bool catching = false;
-
-void count(int) { caught.fetch_add(1); }
-
-// A lock-free flag is all a signal handler may touch.
+static_assert(std::atomic<unsigned>::is_always_lock_free);
 std::atomic<bool> endAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-constexpr int endSignals[] = {SIGTERM, SIGHUP};
-struct sigaction previousEnd[2];
-struct sigaction previousPipe;
-// Calls of catchEndRequests() not yet released: the program may catch for
-// its whole life while a part of it catches for its own while.
-int endCatches = 0;
 
+void count(int) { caught.fetch_add(1); }
 void noteEnd(int) { endAsked.store(true); }
+
+// Catches alive of each kind; the handlers are set by the first and the
+// previous actions put back by the last.
+int interruptCatches = 0;
+struct sigaction previousInterrupt;
+
+int endCatches = 0;
+constexpr int endSignals[] = {SIGTERM, SIGHUP};
+struct sigaction previousEnd[std::size(endSignals)];
+struct sigaction previousPipe;
+
+struct sigaction handledBy(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read from the terminal returns, so a question waiting
+  // for a line sees the signal at once.
+  action.sa_flags = 0;
+  return action;
+}
 
 int descriptorOf(StandardStream stream) {
   return stream == StandardStream::Input    ? STDIN_FILENO
@@ -37,49 +49,36 @@ int descriptorOf(StandardStream stream) {
 
 bool isTerminal(StandardStream stream) { return ::isatty(descriptorOf(stream)) == 1; }
 
-void catchInterrupts() {
-  if (catching)
+InterruptCatch::InterruptCatch() {
+  if (interruptCatches++ > 0)
     return;
-  struct sigaction action {};
-  action.sa_handler = count;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a read from the terminal returns, so a question waiting
-  // for a line sees the Ctrl-C at once.
-  action.sa_flags = 0;
-  catching = sigaction(SIGINT, &action, &previous) == 0;
+  const struct sigaction action = handledBy(count);
+  sigaction(SIGINT, &action, &previousInterrupt);
 }
 
-void releaseInterrupts() {
-  if (!catching)
-    return;
-  sigaction(SIGINT, &previous, nullptr);
-  catching = false;
+InterruptCatch::~InterruptCatch() {
+  if (--interruptCatches == 0)
+    sigaction(SIGINT, &previousInterrupt, nullptr);
 }
 
 unsigned interruptsCaught() { return caught.load(); }
 
-void catchEndRequests() {
+EndRequestCatch::EndRequestCatch() {
   if (endCatches++ > 0)
     return;
-  struct sigaction action {};
-  action.sa_handler = noteEnd;
-  sigemptyset(&action.sa_mask);
-  // No SA_RESTART, as for Ctrl-C: a question waiting for a line gives up.
-  action.sa_flags = 0;
-  for (int i = 0; i < 2; ++i)
+  const struct sigaction action = handledBy(noteEnd);
+  for (std::size_t i = 0; i < std::size(endSignals); ++i)
     sigaction(endSignals[i], &action, &previousEnd[i]);
   // A reader that went is seen by readerGone() or as a failed write; the
   // signal would end the process with the key still mounted.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
+  const struct sigaction ignore = handledBy(SIG_IGN);
   sigaction(SIGPIPE, &ignore, &previousPipe);
 }
 
-void releaseEndRequests() {
-  if (endCatches == 0 || --endCatches > 0)
+EndRequestCatch::~EndRequestCatch() {
+  if (--endCatches > 0)
     return;
-  for (int i = 0; i < 2; ++i)
+  for (std::size_t i = 0; i < std::size(endSignals); ++i)
     sigaction(endSignals[i], &previousEnd[i], nullptr);
   sigaction(SIGPIPE, &previousPipe, nullptr);
 }

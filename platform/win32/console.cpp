@@ -9,7 +9,9 @@ namespace Platform {
 namespace {
 
 std::atomic<unsigned> caught{0};
-bool catching = false;
+// Catches alive of each kind: the first sets the handler, the last takes it
+// back.
+int interruptCatches = 0;
 
 BOOL WINAPI count(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
@@ -43,26 +45,25 @@ bool isTerminal(StandardStream stream) {
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
-void catchInterrupts() {
-  if (!catching)
-    catching = SetConsoleCtrlHandler(count, TRUE) != 0;
+InterruptCatch::InterruptCatch() {
+  if (interruptCatches++ == 0)
+    SetConsoleCtrlHandler(count, TRUE);
 }
 
-void releaseInterrupts() {
-  if (catching)
+InterruptCatch::~InterruptCatch() {
+  if (--interruptCatches == 0)
     SetConsoleCtrlHandler(count, FALSE);
-  catching = false;
 }
 
 unsigned interruptsCaught() { return caught.load(); }
 
-void catchEndRequests() {
+EndRequestCatch::EndRequestCatch() {
   if (endCatches++ == 0)
     SetConsoleCtrlHandler(noteEnd, TRUE);
 }
 
-void releaseEndRequests() {
-  if (endCatches > 0 && --endCatches == 0)
+EndRequestCatch::~EndRequestCatch() {
+  if (--endCatches == 0)
     SetConsoleCtrlHandler(noteEnd, FALSE);
 }
 

@@ -13,10 +13,12 @@
 #include "platform/posix/key_write_guard.h"
 #include "platform/posix/mounts.h"
 #include "platform/program_directory.h"
+#include "platform/program_scope.h"
 #include "tests/devices/key_fakes.h"
 #include "tests/support/fat_check.h"
 #include "tests/support/loop_device.h"
 #include "tests/support/made_system_root.h"
+#include "tests/support/memory_wizard_host.h"
 #include "tests/support/presented_disk.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +30,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -232,9 +235,7 @@ TEST_F(KeyOnLoopDevice, KeysAbove32999MegabytesOnlyOnRemovableMedia) {
   } cases[] = {
       {"sima", 32999 * MiB, false, 32992}, // in whole cylinders
       {"simb", 4207 * cylinder, false, 0}, // 33000 MB
-      {"simc", 64 * GB, true, 61028},
-      {"simd", 64 * GB, false, 0},
-      {"sime", 3000 * GB, true, 0},
+      {"simc", 64 * GB, true, 61028},      {"simd", 64 * GB, false, 0}, {"sime", 3000 * GB, true, 0},
   };
   for (const Case& c : cases)
     present(c.name, c.bytes, Transport::UsbStorage, 0x0C, c.removable);
@@ -263,8 +264,15 @@ TEST_F(KeyOnLoopDevice, KeysAbove32999MegabytesOnlyOnRemovableMedia) {
   EXPECT_NE(why.find("removable"), std::string::npos) << why;
 }
 
+// A host whose end of the process is the process's, as a program's is.
+class ExitingHost : public TestSupport::MemoryWizardHost {
+protected:
+  void endProcessNow(int exitCode) override { std::_Exit(exitCode); }
+};
+
 // The program's own mounts go with the key they were of, and all of them
-// when the program ends: its host lets the drives go before it exits.
+// when the program ends, whether at the end of its main or by the wizard's
+// end of the process.
 TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
   PresentedDisk& disk = present("simx", 600 * MiB, Transport::UsbStorage, 0x0C);
   ASSERT_EQ(TestSupport::run("mkfs.fat -F 32 " + disk.partition->node() + " >/dev/null"), 0);
@@ -296,35 +304,43 @@ TEST_F(KeyOnLoopDevice, OurMountsGoWithTheirKeyAndWithTheProgram) {
                  "Tarnwick",
                  "Loop Key",
                  {{1, partition, partitionStart, 600 * MiB - partitionStart * 512}}});
-  int report[2];
-  ASSERT_EQ(pipe(report), 0);
-  pid_t program = fork();
-  if (program == 0) {
-    close(report[0]);
-    KeyFakes::Host quiet;
-    TargetKey key(quiet);
-    key.FindKeys();
-    std::string run = fs::path(Platform::driveTableLocation()).parent_path().string();
-    std::string line = std::to_string(Platform::mountsOf(partition).size()) + " " + run;
-    if (write(report[1], line.data(), line.size()) < 0)
-      _exit(2);
+  for (bool wizardsEnd : {false, true}) {
+    SCOPED_TRACE(wizardsEnd ? "the wizard's end" : "the end of main");
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t program = fork();
+    if (program == 0) {
+      close(report[0]);
+      std::optional<Platform::ProgramScope> scope(std::in_place, nullptr, nullptr);
+      KeyFakes::Host quiet;
+      TargetKey key(quiet);
+      key.FindKeys();
+      std::string run = fs::path(Platform::driveTableLocation()).parent_path().string();
+      std::string line = std::to_string(Platform::mountsOf(partition).size()) + " " + run;
+      if (write(report[1], line.data(), line.size()) < 0)
+        _exit(2);
+      close(report[1]);
+      if (wizardsEnd) {
+        ExitingHost ending;
+        ending.endProcess(3);
+      }
+      scope.reset();
+      std::_Exit(0);
+    }
     close(report[1]);
-    Platform::releaseDrives();
-    std::exit(0);
+    char buffer[4096];
+    ssize_t n = read(report[0], buffer, sizeof buffer);
+    close(report[0]);
+    int status = 0;
+    waitpid(program, &status, 0);
+    ASSERT_GT(n, 0);
+    std::string line(buffer, static_cast<size_t>(n));
+    EXPECT_EQ(line.substr(0, 2), "1 ") << "the program had mounted the key";
+    std::string run = line.substr(2);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (wizardsEnd ? 3 : 0));
+    EXPECT_TRUE(Platform::mountsOf(partition).empty());
+    EXPECT_FALSE(fs::exists(run)) << run;
   }
-  close(report[1]);
-  char buffer[4096];
-  ssize_t n = read(report[0], buffer, sizeof buffer);
-  close(report[0]);
-  int status = 0;
-  waitpid(program, &status, 0);
-  ASSERT_GT(n, 0);
-  std::string line(buffer, static_cast<size_t>(n));
-  EXPECT_EQ(line.substr(0, 2), "1 ") << "the program had mounted the key";
-  std::string run = line.substr(2);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(Platform::mountsOf(partition).empty());
-  EXPECT_FALSE(fs::exists(run)) << run;
 }
 
 // Watches device nodes for any opening for writing and any write.

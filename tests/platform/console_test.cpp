@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -22,24 +23,45 @@ TEST(Console, EndRequestsAreNotedInsteadOfEnding) {
     EXPECT_EQ(runInChild([number] {
                 if (Platform::endRequested())
                   return 1;
-                Platform::catchEndRequests();
+                const Platform::EndRequestCatch caught;
                 raise(number);
                 return Platform::endRequested() ? 0 : 2;
               }),
               "exit 0");
   }
-  // Caught twice and released once, the catch holds; released as often as
-  // caught, the signal ends the process again.
-  EXPECT_EQ(runInChild([] {
-              Platform::catchEndRequests();
-              Platform::catchEndRequests();
-              Platform::releaseEndRequests();
-              raise(SIGTERM);
-              Platform::releaseEndRequests();
-              raise(SIGTERM);
-              return 3;
-            }),
-            "signal " + std::to_string(SIGTERM));
+}
+
+// Catches nest, Ctrl-C's as the end requests': while an outer catch lives
+// the signal is still caught after an inner one has gone; once the last has
+// gone, the signal ends the process again.
+TEST(Console, NestedCatchesHoldUntilTheLastHasGone) {
+  struct Case {
+    const char* what;
+    int number;
+    std::function<bool()> caught;
+  } cases[] = {
+      {"Ctrl-C", SIGINT, [] { return Platform::interruptsCaught() == 1; }},
+      {"end request", SIGTERM, [] { return Platform::endRequested(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(runInChild([&c] {
+                {
+                  const Platform::InterruptCatch interrupts;
+                  const Platform::EndRequestCatch endRequests;
+                  {
+                    const Platform::InterruptCatch innerInterrupts;
+                    const Platform::EndRequestCatch innerEndRequests;
+                  }
+                  raise(c.number);
+                  if (!c.caught())
+                    return 1;
+                }
+                raise(c.number);
+                return 2;
+              }),
+              "signal " + std::to_string(c.number));
+  }
 }
 
 TEST(Console, AReaderThatWentIsSeenAndWritingThereFails) {
@@ -48,7 +70,7 @@ TEST(Console, AReaderThatWentIsSeenAndWritingThereFails) {
               if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0)
                 return 1;
               close(ends[1]);
-              Platform::catchEndRequests();
+              const Platform::EndRequestCatch caught;
               if (Platform::readerGone(Platform::StandardStream::Output))
                 return 2;
               close(ends[0]);

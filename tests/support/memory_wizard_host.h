@@ -53,7 +53,7 @@ public:
     at(control).text = text;
     at(control).textsSet.push_back(text);
   }
-  void streamPlainText(int32_t control, const std::string& bytes) override { at(control).text = bytes; }
+  void showPlainText(int32_t control, const std::string& text) override { at(control).text = text; }
   void makeBold(int32_t control) override { at(control).bold = true; }
   bool checked(int32_t control) override { return at(control).checked; }
   void setChecked(int32_t control, bool checked) override { at(control).checked = checked; }

@@ -37,6 +37,30 @@ TEST(SelectMediaPage, KeyListOffersKeysOfUsableSize) {
   EXPECT_EQ(m.host().busy, 0);
 }
 
+// Listing the keys measures them without touching the key the wizard has
+// selected: no device is left open and a selected key keeps its handles,
+// letter and size.
+TEST(SelectMediaPage, ListingTheKeysLeavesTheSelectedKeyAsItWas) {
+  for (bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    Machine m(401);
+    m.addKey('Q', 2048);
+    m.toSelectMedia(CreateKey);
+    TargetKey& key = m.sheet->targetKey;
+    if (selected)
+      key.Open('Q');
+    const auto handles = m.system.devices.openHandles;
+    const char letter = key.selectedLetter;
+    const uint32_t size = key.SizeMB();
+    m.host().click(Control::RescanTarget);
+    EXPECT_EQ(entries(m.host().page(Page::SelectMedia), Control::KeyList),
+              (std::vector<std::string>{std::string(1, m.keyLetter) + ": (401 MB)", "Q: (2048 MB)"}));
+    EXPECT_EQ(m.system.devices.openHandles, handles);
+    EXPECT_EQ(key.selectedLetter, letter);
+    EXPECT_EQ(key.SizeMB(), size);
+  }
+}
+
 // Above 32999 MB only removable media that holds nothing of the running
 // system is a key, up to 2 TiB; a disk that does not say what it is stays
 // out.

@@ -150,6 +150,19 @@ TEST(WizardController, CancelEndsWithZeroUntilTheFormatPageWasShown) {
   }
 }
 
+// An end the program is told of is taken once, however often the host
+// passes it on: a host asks until the wizard says it was no news.
+TEST(WizardController, AnEndToldOfIsTakenOnce) {
+  Machine m;
+  m.start();
+  m.host().next();
+  EXPECT_TRUE(m.sheet->EndAsConfirmedCancel());
+  EXPECT_EQ(m.host().closedWith, 0);
+  EXPECT_FALSE(m.sheet->EndAsConfirmedCancel());
+  EXPECT_EQ(m.host().closedWith, 0);
+  EXPECT_FALSE(m.host().ended);
+}
+
 // Without the licence file of the system's language the wizard cannot go on:
 // the message names the file, and the program ends as by Cancel.
 TEST(WizardController, MissingLicenceFileClosesTheWizard) {
@@ -174,15 +187,27 @@ TEST(WizardController, MissingLicenceFileClosesTheWizard) {
   }
 }
 
-// The licence in the system's language reaches the page as the file's bytes.
-TEST(WizardController, LicenceTextIsTheFileOfTheLanguage) {
-  for (const char* language : {"en", "ja"}) {
+// The licence in the system's language reaches the page as UTF-8, read in
+// the code page its file is kept in: Western (1252) for English, Japanese
+// (932) for Japanese.
+TEST(WizardController, LicenceTextIsTheFileOfTheLanguageInUtf8) {
+  struct Case {
+    const char* language;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"en", "\x93Software\x94 \x80 1 caf\xE9\r\n", "\u201CSoftware\u201D \u20AC 1 caf\u00E9\r\n"},
+      // Bytes that would be curly quotes in 1252 are a kanji's in 932.
+      {"ja", "\x93\xFA\x96\x7B \x93\x94\r\n", "\u65E5\u672C \u706F\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
     Machine m;
-    Machine::licenceLanguage = language[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
+    Machine::licenceLanguage = c.language[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
+    m.programDirectory.write(std::string("eula.") + c.language, c.bytes);
     m.start();
     m.host().next();
-    EXPECT_EQ(m.host().page(Page::Licence).text(Control::LicenceText),
-              TestSupport::readWholeFile(m.programDirectory.path() / (std::string("eula.") + language)));
+    EXPECT_EQ(m.host().page(Page::Licence).text(Control::LicenceText), c.text);
     EXPECT_TRUE(m.host().page(Page::Licence).checked(Control::Disagree));
     EXPECT_TRUE(m.host().messages().empty());
   }

@@ -456,7 +456,12 @@ TEST(WizardEndToEnd, ConfirmedCancelKillsTheScriptTree) {
     m.host().whileWaiting = [&] {
       if (!posted && fs::exists(childFile) && fs::file_size(childFile) > 0) {
         posted = true;
-        m.host().posted.push_back([&] { told ? m.sheet->EndAsConfirmedCancel() : m.sheet->PressCancel(); });
+        m.host().posted.push_back([&] {
+          if (told)
+            m.sheet->EndAsConfirmedCancel();
+          else
+            m.sheet->PressCancel();
+        });
       }
     };
     m.host().answer = [](const TestSupport::ShownMessage& shown) {

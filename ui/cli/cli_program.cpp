@@ -8,7 +8,6 @@
 #include "ui/cli/drive_listing.h"
 #include "ui/cli/key_run.h"
 #include "ui/cli/licence_text.h"
-#include "ui/cli/system_notices.h"
 
 namespace {
 
@@ -29,8 +28,8 @@ int makeKeys(CliSession& session, const WizardServices& services) {
   // Ctrl-C must reach the wizard as a question, never cut a copy short; a
   // request to end, or an output nobody reads, stops the copy at a safe
   // point, so that the key's mount can go with the program.
-  Platform::catchInterrupts();
-  Platform::catchEndRequests();
+  const Platform::InterruptCatch interrupts;
+  const Platform::EndRequestCatch endRequests;
   const unsigned interruptsBefore = Platform::interruptsCaught();
   bool allMade = true;
   while (!session.keysLeft.empty()) {
@@ -45,8 +44,6 @@ int makeKeys(CliSession& session, const WizardServices& services) {
     session.keysLeft.erase(session.keysLeft.begin());
     allMade = allMade && made;
   }
-  Platform::releaseEndRequests();
-  Platform::releaseInterrupts();
   if (session.largeKeyRefused)
     return UsageError;
   return allMade ? 0 : -1;
@@ -64,6 +61,7 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
   if (!options.languageChosen)
     options.language =
         std::string(environment.services.licenceLanguage()) == "ja" ? UiLanguage::Japanese : UiLanguage::English;
+  environment.language = options.language;
   if (!parsed) {
     console.err("tarnwick-cli: " + error.in(options.language) + "\n" + cliText(CliText::Usage, options.language));
     return UsageError;
@@ -71,7 +69,6 @@ int runCommandLine(const std::vector<std::string>& arguments, CliEnvironment& en
   const WizardServices services =
       options.languageChosen ? inLanguage(environment.services, options.language) : environment.services;
   CliSession session(options, console, environment.endProcess, environment.questionWait);
-  SystemNotices notices(console, options.language);
   switch (options.command) {
   case CliCommand::Licence:
     return printLicence(session, services);

@@ -21,6 +21,9 @@ struct CliEnvironment {
   std::function<void(int)> endProcess;
   // How long the question after a Ctrl-C waits for a second one.
   std::chrono::milliseconds questionWait{10000};
+  // The run's language, once runCommandLine has chosen it: the one the
+  // program's notices are said in.
+  UiLanguage language = UiLanguage::English;
 };
 
 constexpr int UsageError = 2;

@@ -28,11 +28,9 @@ void CliWizardHost::act(const std::function<void()>& action) {
 }
 
 bool CliWizardHost::takeInterrupt() {
-  if (!endTaken_ && session_.endAsked()) {
-    endTaken_ = true;
-    sheet_->EndAsConfirmedCancel();
+  // Taken by the wizard once; after that it is no news.
+  if (session_.endAsked() && sheet_->EndAsConfirmedCancel())
     return true;
-  }
   const unsigned caught = Platform::interruptsCaught();
   if (caught == interruptsSeen_)
     return false;
@@ -110,10 +108,6 @@ std::string differenceText(const CliSession& session, const VerificationOutcome&
 
 MessageAnswer CliWizardHost::showMessage(const std::string& text, MessageIcon, MessageButtons buttons,
                                          const char* caption) {
-  // The only Yes/No question is the large key's, which the run's own
-  // confirmation has already shown where it asked.
-  if (buttons == MessageButtons::YesNo)
-    return largeKeyConfirmed ? MessageAnswer::Yes : MessageAnswer::No;
   session_.progress.line(asLine(caption ? std::string(caption) + ": " + text : text));
   if (buttons == MessageButtons::Ok)
     return MessageAnswer::Ok;

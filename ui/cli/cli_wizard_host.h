@@ -31,7 +31,8 @@ public:
 
   std::optional<int> closedWith;
   // The run's confirmation covered a large key: the wizard's question about
-  // it is answered Yes, and No otherwise.
+  // it is answered Yes, and No otherwise. Its other questions are answered
+  // as message boxes are (ui/cli/message_answers.h).
   bool largeKeyConfirmed = false;
 
   UiLanguage language() override { return session_.options.language; }
@@ -44,6 +45,8 @@ public:
                             const char* caption) override;
   void showMessageWithDetails(const std::string& text, const std::vector<std::string>& details,
                               MessageIcon icon) override;
+  // Shown where the run's confirmation asked, so only answered here.
+  bool confirmLargeKey(const std::string&) override { return largeKeyConfirmed; }
   void showSystemMessage(int systemError) override;
   void setBusyCursor(bool) override {}
   bool dispatchOnePendingMessage() override;
@@ -69,7 +72,6 @@ private:
   std::map<int32_t, std::unique_ptr<PageMemory>> pages_;
   std::deque<std::function<void()>> posted_;
   unsigned interruptsSeen_;
-  bool endTaken_ = false;
   // Set on the page's thread, read by the transfer's.
   std::atomic<bool> copying_{false};
 };

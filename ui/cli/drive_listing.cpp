@@ -22,12 +22,11 @@ std::string labelOf(char letter) {
 
 } // namespace
 
-std::string keyListing(CliSession& session, TargetKey& key) {
+std::string keyListing(CliSession& session, const TargetKey& key) {
   std::string lines;
   for (const UsableKey& usable : UsableKeys(key))
     lines += session.text(CliText::ListKey, usable.letter, static_cast<unsigned>(usable.sizeMB),
                           labelOf(usable.letter).c_str(), deviceOf(usable.letter).c_str());
-  key.Close();
   return lines;
 }
 

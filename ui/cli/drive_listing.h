@@ -8,6 +8,6 @@
 
 // One line for each key the page offers, from the key's last scan, in the
 // form `list` prints; the key is closed afterwards.
-std::string keyListing(CliSession& session, TargetKey& key);
+std::string keyListing(CliSession& session, const TargetKey& key);
 
 int listDrives(CliSession& session, const WizardServices& services);

@@ -1,7 +1,6 @@
 #include "ui/cli/licence_text.h"
 
 #include "common/base/read_file.h"
-#include "common/base/shift_jis_text.h"
 #include "platform/file_system.h"
 #include "wizard/eula.h"
 #include "wizard/string_table.h"
@@ -19,7 +18,6 @@ int printLicence(CliSession& session, const WizardServices& services) {
     session.console.err(formatText(format, path.c_str()) + "\n");
     return -1;
   }
-  const std::string bytes(text.c_str(), text.length());
-  session.console.out(std::string(language) == "ja" ? ShiftJis::toUtf8(bytes) : bytes);
+  session.console.out(CEula::LicenceText(std::string(text.c_str(), text.length()), language));
   return 0;
 }

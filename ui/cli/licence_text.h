@@ -1,7 +1,6 @@
 #pragma once
 // The licence the licence page shows, printed: the file beside the program
-// in the chosen language. The Japanese file is in code page 932 and is
-// printed as UTF-8.
+// in the chosen language, in UTF-8 as the wizard reads it (CEula).
 
 #include <string>
 

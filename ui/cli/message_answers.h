@@ -1,9 +1,10 @@
 #pragma once
 // How the command line answers the wizard's message boxes. A box with only
-// OK is answered by being printed. The wizard asks one question: whether to
-// stop a copy in progress, after a Ctrl-C. A second Ctrl-C is Yes; without
-// one within the time given the answer is No and the copy goes on, as it
-// would for a person who closed the box.
+// OK is answered by being printed. A question (today the one whether to
+// stop a copy in progress, after a Ctrl-C) is answered Yes by a second
+// Ctrl-C; without one within the time given the answer is No and the copy
+// goes on, as it would for a person who closed the box. The question about
+// a large key is no message box here: the run's options answer it.
 
 #include <chrono>
 #include <functional>

@@ -37,7 +37,7 @@ public:
 
   std::string text(int32_t control) override { return at(control).text; }
   void setText(int32_t control, const std::string& text) override;
-  void streamPlainText(int32_t control, const std::string& bytes) override { at(control).text = bytes; }
+  void showPlainText(int32_t control, const std::string& text) override { at(control).text = text; }
   void makeBold(int32_t) override {}
   bool checked(int32_t control) override { return at(control).checked; }
   void setChecked(int32_t control, bool checked) override { at(control).checked = checked; }

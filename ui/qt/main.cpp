@@ -4,8 +4,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/drive_release.h"
-#include "platform/notices.h"
+#include "platform/program_scope.h"
 #include "ui/qt/qt_wizard_host.h"
 #include "ui/qt/rights.h"
 #include "wizard/notice_text.h"
@@ -20,10 +19,14 @@ int main(int argc, char** argv) {
   if (!checkRights(host, runsAsRoot(), launcherRightsReason()))
     return -1;
 
+  // The end of the session, or a request to end from the system, stops a
+  // copy at a safe point and lets the key's mount go; caught until the
+  // drives have been let go at the end.
+  const Platform::EndRequestCatch endRequests;
   // The door's notices go to standard error, where a terminal that started
   // the program shows them.
   UiLanguage language = host.language();
-  Platform::setNoticeListener(
+  const Platform::ProgramScope scope(
       [](Platform::Notice notice, void* context) {
         std::fputs(noticeText(notice, *static_cast<UiLanguage*>(context)).c_str(), stderr);
       },
@@ -32,9 +35,6 @@ int main(int argc, char** argv) {
   CWizard97 sheet(host, WizardServices::ofSystem());
   host.attach(sheet);
   host.onClosed = [](int exitCode) { QCoreApplication::exit(exitCode); };
-  // The end of the session, or a request to end from the system, stops a
-  // copy at a safe point and lets the key's mount go.
-  Platform::catchEndRequests();
   QObject::connect(&application, &QGuiApplication::commitDataRequest, [&host](QSessionManager&) { host.endAsked(); });
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&host, &sheet] {
     if (!sheet.Closed())
@@ -42,8 +42,5 @@ int main(int argc, char** argv) {
   });
   host.window().show();
   host.create();
-  int exitCode = sheet.Closed() ? sheet.ExitCode() : application.exec();
-  Platform::releaseDrives();
-  Platform::setNoticeListener(nullptr, nullptr);
-  return exitCode;
+  return sheet.Closed() ? sheet.ExitCode() : application.exec();
 }

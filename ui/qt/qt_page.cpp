@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "ui/qt/licence_text.h"
 #include "ui/qt/pictures.h"
 #include "wizard/wizard_numbers.h"
 
@@ -26,8 +25,7 @@ std::string toUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 QtPage::QtPage(const DialogTemplate& dialog, const DialogUnits& units, std::function<void(int32_t)> clicked,
                QWidget* parent)
-    : QWidget(parent), dialog_(dialog), units_(units), japanese_(dialog.language == UiLanguage::Japanese),
-      clicked_(std::move(clicked)) {
+    : QWidget(parent), dialog_(dialog), units_(units), clicked_(std::move(clicked)) {
   setObjectName(QStringLiteral("page%1").arg(dialog.number));
   setFixedSize(units_.x(dialog.width), units_.y(dialog.height));
   for (const DialogControl& control : dialog.controls) {
@@ -198,9 +196,10 @@ void QtPage::setText(int32_t id, const std::string& text) {
     edit->setPlainText(value);
 }
 
-void QtPage::streamPlainText(int32_t id, const std::string& bytes) {
+void QtPage::showPlainText(int32_t id, const std::string& text) {
   if (auto* edit = as<QPlainTextEdit>(id)) {
-    edit->setPlainText(textInCodePage(bytes, japanese_));
+    // A line break is one break here, not a CR and a break.
+    edit->setPlainText(fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     edit->setReadOnly(true);
     edit->moveCursor(QTextCursor::Start);
   }

@@ -33,7 +33,7 @@ public:
   // PageControls.
   std::string text(int32_t control) override;
   void setText(int32_t control, const std::string& text) override;
-  void streamPlainText(int32_t control, const std::string& bytes) override;
+  void showPlainText(int32_t control, const std::string& text) override;
   void makeBold(int32_t control) override;
   bool checked(int32_t control) override;
   void setChecked(int32_t control, bool checked) override;
@@ -65,7 +65,6 @@ private:
 
   const DialogTemplate& dialog_;
   DialogUnits units_;
-  bool japanese_;
   std::function<void(int32_t)> clicked_;
   std::map<int32_t, QWidget*> controls_;
   std::map<int32_t, Clip> clips_;

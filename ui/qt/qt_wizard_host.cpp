@@ -23,7 +23,6 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/drive_release.h"
 #include "platform/drive_table.h"
 #include "platform/system_error.h"
 #include "wizard/language_codes.h"
@@ -223,10 +222,7 @@ void QtWizardHost::click(int32_t control) {
   act([this, control] { sheet_->Click(control); });
 }
 void QtWizardHost::endAsked() {
-  // Once: the wizard's answer to it is the end.
-  if (endTaken_)
-    return;
-  endTaken_ = true;
+  // The wizard takes it once; its answer to it is the end.
   endWatch_->stop();
   act([this] { sheet_->EndAsConfirmedCancel(); });
 }
@@ -302,8 +298,8 @@ void QtWizardHost::showMessageWithDetails(const std::string& text, const std::ve
   showBox(text, details, icon, MessageButtons::Ok, nullptr);
 }
 
-MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<std::string>& details,
-                                    MessageIcon icon, MessageButtons buttons, const char* caption) {
+MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<std::string>& details, MessageIcon icon,
+                                    MessageButtons buttons, const char* caption) {
   MessageAnswer answer = MessageAnswer::Ok;
   requests_.run([&] {
     QMessageBox box(boxIcon(icon), caption ? QString::fromUtf8(caption) : messageCaption(), fromUtf8(text),
@@ -336,7 +332,8 @@ MessageAnswer QtWizardHost::showBox(const std::string& text, const std::vector<s
 
 void QtWizardHost::showSystemMessage(int systemError) {
   const char* caption = StringTable::text(Text::ErrorCaption, language_);
-  showMessage(Platform::systemErrorText(systemError), MessageIcon::Information, MessageButtons::Ok, caption ? caption : "Error");
+  showMessage(Platform::systemErrorText(systemError), MessageIcon::Information, MessageButtons::Ok,
+              caption ? caption : "Error");
 }
 
 void QtWizardHost::setBusyCursor(bool busy) {
@@ -409,6 +406,6 @@ void QtWizardHost::transferProgress(const TransferProgress& reported) {
 }
 
 void QtWizardHost::endProcessNow(int exitCode) {
-  Platform::releaseDrives();
+  // What the program mounted has been let go by now.
   std::_Exit(exitCode);
 }

@@ -122,7 +122,6 @@ private:
   // Looks for the system's request to end, which a signal handler can only
   // note: also while the transfer is waited for, as that handles events.
   QTimer* endWatch_;
-  bool endTaken_ = false;
   std::map<int32_t, QtPage*> pages_;
   std::atomic<int> busy_{0};
   std::optional<int> closedWith_;

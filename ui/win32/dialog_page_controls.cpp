@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "ui/win32/utf16.h"
-#include "wizard/language_codes.h"
 
 namespace Win32Host {
 
@@ -48,18 +47,9 @@ void DialogPageControls::setText(int32_t control, const std::string& text) {
   SetWindowTextW(item(control), toWide(text).c_str());
 }
 
-void DialogPageControls::streamPlainText(int32_t control, const std::string& bytes) {
-  // Plain text in the code page its file is written in: Japanese (932) for
-  // the Japanese licence, Western (1252) for the English one, whatever code
-  // page the system has; given to the control in UTF-16.
-  const UINT codePage = std::strcmp(LanguageCodes::ofSystem().licence, "ja") == 0 ? 932 : 1252;
-  std::wstring wide;
-  if (!bytes.empty()) {
-    const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    wide.resize(static_cast<size_t>(n > 0 ? n : 0));
-    if (n > 0)
-      MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), n);
-  }
+void DialogPageControls::showPlainText(int32_t control, const std::string& text) {
+  // Streamed in, as UTF-16: a text longer than a window text takes.
+  const std::wstring wide = toWide(text);
   const std::string units(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
   StreamSource source{units, 0};
   EDITSTREAM stream{};

@@ -22,7 +22,7 @@ public:
 
   std::string text(int32_t control) override;
   void setText(int32_t control, const std::string& text) override;
-  void streamPlainText(int32_t control, const std::string& bytes) override;
+  void showPlainText(int32_t control, const std::string& text) override;
   void makeBold(int32_t control) override;
   bool checked(int32_t control) override;
   void setChecked(int32_t control, bool checked) override;

@@ -157,21 +157,32 @@ TEST(CliRules, LicenceShownAndRequired) {
   expectKeyUntouched(m);
 }
 
-// Chosen with --lang, or without it on a Japanese system.
-TEST(CliRules, JapaneseLicenceIsPrintedAsUtf8) {
+// The licence is printed as UTF-8: the Japanese one (code page 932), chosen
+// with --lang or without it on a Japanese system, and the English one (code
+// page 1252), chosen likewise.
+TEST(CliRules, LicenceIsPrintedAsUtf8) {
   struct Case {
     const char* systemLanguage;
     std::vector<std::string> arguments;
-  } cases[] = {{"en", {"licence", "--lang", "ja"}}, {"ja", {"licence"}}};
+    const char* file;
+    std::string bytes; // empty: the shipped file
+    std::string start;
+  } cases[] = {
+      // The shipped file's first line names the agreement.
+      {"en", {"licence", "--lang", "ja"}, "eula.ja", "", "Tarnwick エンドユーザー使用許諾契約書\r\n"},
+      {"ja", {"licence"}, "eula.ja", "", "Tarnwick エンドユーザー使用許諾契約書\r\n"},
+      {"en", {"licence"}, "eula.en", "\x93" "Caf\xE9\x94 \x80\r\n", "“Café” €\r\n"},
+      {"ja", {"licence", "--lang", "en"}, "eula.en", "\x93" "Caf\xE9\x94 \x80\r\n", "“Café” €\r\n"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.systemLanguage);
+    SCOPED_TRACE(std::string(c.systemLanguage) + " " + c.file);
     Machine m;
     Machine::licenceLanguage = c.systemLanguage[0] == 'j' ? +[] { return "ja"; } : +[] { return "en"; };
+    if (!c.bytes.empty())
+      m.programDirectory.write(c.file, c.bytes);
     RecordingConsole console;
     EXPECT_EQ(CliBench::run(m, console, c.arguments), 0);
-    // The file is in code page 932; its first line names the agreement.
-    EXPECT_EQ(console.output().rfind("Tarnwick エンドユーザー使用許諾契約書\r\n", 0), 0u)
-        << console.output().substr(0, 80);
+    EXPECT_EQ(console.output().rfind(c.start, 0), 0u) << console.output().substr(0, 80);
   }
 }
 

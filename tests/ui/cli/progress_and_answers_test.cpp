@@ -1,6 +1,7 @@
 // The progress lines on a terminal and in a log, and the answers given to
 // the wizard's message boxes.
 #include "tests/ui/cli/cli_bench.h"
+#include "ui/cli/cli_wizard_host.h"
 #include "ui/cli/message_answers.h"
 #include "ui/cli/progress_report.h"
 
@@ -85,6 +86,25 @@ TEST(MessageAnswers, ASecondCtrlCIsYesAndNoneIsNo) {
   });
   EXPECT_EQ(answerMessage(MessageButtons::YesNoCancel, 1, count, std::chrono::seconds(30)), MessageAnswer::Yes);
   second.join();
+}
+
+// The run's yes to a large key answers the wizard's question about it and no
+// other: a Yes/No box besides is answered as every question is.
+TEST(MessageAnswers, TheLargeKeysYesAnswersOnlyItsQuestion) {
+  for (bool confirmed : {true, false}) {
+    SCOPED_TRACE(confirmed);
+    RecordingConsole console;
+    const CliOptions options;
+    CliSession session(
+        options, console, [](int) {}, std::chrono::milliseconds(30));
+    CliWizardHost host(session);
+    host.largeKeyConfirmed = confirmed;
+    EXPECT_EQ(host.confirmLargeKey("The selected USB disk is larger than 32999 MB."), confirmed);
+    EXPECT_EQ(console.errors(), "");
+    EXPECT_EQ(host.showMessage("Another question?", MessageIcon::Warning, MessageButtons::YesNo, nullptr),
+              MessageAnswer::No);
+    EXPECT_EQ(console.errors().rfind("Another question?\n", 0), 0u) << console.errors();
+  }
 }
 
 } // namespace

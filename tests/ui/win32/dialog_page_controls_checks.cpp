@@ -111,20 +111,21 @@ TEST(DialogPageControls, BoldIsACopyOfTheControlsFontAtWeight700) {
   EXPECT_STREQ(after.lfFaceName, before.lfFaceName);
 }
 
-// The licence box takes the file's bytes unconverted, all of them, however
-// many blocks the control asks for, and is then read-only.
+// The licence box takes the UTF-8 text whole, however many blocks the
+// control asks for, whatever the system's code page, and is then read-only.
 TEST(DialogPageControls, PlainTextIsStreamedWholeAndReadOnly) {
   PageDialog dialog(Page::Licence);
   ASSERT_NE(dialog.window(), nullptr);
   DialogPageControls controls(dialog.window());
-  std::string bytes;
+  std::string text = "\xE2\x80\x9C\xC3\xA9t\xC3\xA9\xE2\x80\x9D \r\n";
   for (int i = 0; i < 3000; ++i)
-    bytes += "line " + std::to_string(i) + "\r\n";
-  controls.streamPlainText(Control::LicenceText, bytes);
+    text += "line " + std::to_string(i) + "\r\n";
+  controls.showPlainText(Control::LicenceText, text);
   HWND box = GetDlgItem(dialog.window(), Control::LicenceText);
   const int length = GetWindowTextLengthW(box);
   std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
   GetWindowTextW(box, shown.data(), length + 1);
+  EXPECT_EQ(shown.rfind(L"\u201C\u00E9t\u00E9\u201D ", 0), 0u);
   EXPECT_NE(shown.find(L"line 0"), std::wstring::npos);
   EXPECT_NE(shown.find(L"line 2999"), std::wstring::npos);
   EXPECT_GT(length, 30000);
