@@ -75,10 +75,17 @@ inputs_disk() {
   devices+=(-drive "if=none,id=inputs,file=$work/inputs.iso,format=raw,readonly=on" -device virtio-blk-pci,drive=inputs)
   disks=$((disks + 1))
 }
-usb_stick() { # id file removable(on|off)
-  devices+=(-drive "if=none,id=$1,file=$2,format=raw,cache=unsafe" -device "usb-storage,bus=xhci.0,drive=$1,id=$1-dev,removable=$3")
+usb_stick() { # id file removable(on|off) [bytes written a second]
+  local throttle=
+  [ -z "${4:-}" ] || throttle=",throttling.bps-write=$4"
+  devices+=(-drive "if=none,id=$1,file=$2,format=raw,cache=unsafe$throttle"
+    -device "usb-storage,bus=xhci.0,drive=$1,id=$1-dev,removable=$3")
   disks=$((disks + 1))
 }
+# What a slow real key writes a second: a stick that is pulled out mid-copy
+# writes at it, so that the copy lasts seconds however fast this machine is
+# (the guest keeps little unwritten in its cache for such a stick).
+slow_key_bytes_per_second=16000000
 
 # Sends one command to qemu's monitor (QMP) and prints its answer.
 qmp() { # command-json
@@ -212,7 +219,7 @@ scenario_create() {
 scenario_pulled() {
   stick_image "$work/stick.img" 600
   inputs_disk
-  usb_stick stick "$work/stick.img" on
+  usb_stick stick "$work/stick.img" on "$slow_key_bytes_per_second"
   boot pulled 300
 }
 
@@ -256,7 +263,7 @@ scenario_cdrom() {
   stick_image "$work/second.img" 610
   inputs_disk
   usb_stick stick "$work/stick.img" on
-  usb_stick second "$work/second.img" on
+  usb_stick second "$work/second.img" on "$slow_key_bytes_per_second"
   devices+=(-device ahci,id=ahci -drive "if=none,id=cd,file=$work/disc.iso,format=raw,media=cdrom,readonly=on"
     -device ide-cd,bus=ahci.0,drive=cd)
   disks=$((disks + 1))

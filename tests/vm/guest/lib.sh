@@ -45,6 +45,11 @@ nothing_mounted() { # disk
   ! grep -qE "^/dev/${1}[0-9]* |/tarnwick" /proc/mounts
 }
 
+# The kernel keeps at most 2 MB unwritten for any disk: a copy to a slow
+# stick then goes at the stick's speed instead of filling the cache first,
+# and the pull comes while the copy is still running.
+little_unwritten() { echo 2097152 >/proc/sys/vm/dirty_bytes; }
+
 # Starts a create or add in the background, its standard error (the
 # progress, one line per step and per 10 percent) to /tmp/progress and its
 # output to /tmp/out; `run_pid` is the program's. `run_ended` waits for it

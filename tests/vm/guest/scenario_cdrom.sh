@@ -3,6 +3,7 @@
 # the second (610 MiB, device "second-dev") is pulled out while the script
 # copies to it, then the key is made on the first (600 MiB).
 stick=$(disk_of 1228800)
+little_unwritten
 second=$(disk_of 1249280)
 mkdir -p /mnt/cdrom
 check "disc mounted" mount -t iso9660 -o ro /dev/sr0 /mnt/cdrom

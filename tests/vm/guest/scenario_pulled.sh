@@ -1,6 +1,7 @@
 # The stick pulled out mid-copy: the host removes device "stick-dev" through
 # qemu's monitor when the guest asks, while the copy runs.
 stick=$(disk_of 1228800)
+little_unwritten
 letter=$(letter_of "$(cli list)" "/dev/${stick}1")
 check "stick listed" [ -n "$letter" ]
 
