@@ -12,6 +12,9 @@ namespace {
 // Deep enough for any vendor's menus, which include two or three levels;
 // a menu that includes itself stops here instead of recursing forever.
 constexpr int MaxIncludeDepth = 16;
+// And however wide: a menu that includes itself twice on each level would
+// otherwise be read 2^16 times. No vendor's menu has a hundred files.
+constexpr int MaxFilesRead = 128;
 
 std::string upper(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -111,10 +114,11 @@ public:
   void readFile(const std::string& path, int depth) {
     std::string text;
     const std::string file = keyPath(path, workingDirectory_);
-    if (file.empty() || depth > MaxIncludeDepth || !readFile_(file, text)) {
+    if (file.empty() || depth > MaxIncludeDepth || filesRead_ >= MaxFilesRead || !readFile_(file, text)) {
       menu_.unreadIncludes.push_back(path);
       return;
     }
+    ++filesRead_;
     bool inText = false;
     for (const std::string& raw : BootMenuEntry::lines(text)) {
       std::string rest = trimmed(raw);
@@ -233,6 +237,7 @@ private:
 
   const std::string workingDirectory_;
   const ReadFile& readFile_;
+  int filesRead_ = 0;
   Menu menu_;
   Draft global_;
   std::vector<Draft> drafts_;

@@ -93,6 +93,12 @@ TEST(SyslinuxMenu, IncludesHelpTextAndTheDefault) {
   EXPECT_EQ(menu.unreadIncludes[0], "/img1/missing.cfg");
   EXPECT_EQ(menu.unreadIncludes[1], "/img1/loop.cfg"); // the one past the depth
   EXPECT_EQ(readMenu(files, "/nothing.cfg").unreadIncludes, std::vector<std::string>{"/nothing.cfg"});
+  // A menu that includes itself twice is read a bounded number of times,
+  // not once for each of the 2^16 ways down.
+  const Menu twice = readMenu({{"/img1/isolinux.cfg", "LABEL t\nKERNEL /t\nINCLUDE /img1/isolinux.cfg\n"
+                                                      "INCLUDE /img1/isolinux.cfg\n"}});
+  EXPECT_EQ(twice.entries.size(), 128u);
+  EXPECT_FALSE(twice.unreadIncludes.empty());
 }
 
 TEST(SyslinuxMenu, KeyPaths) {
