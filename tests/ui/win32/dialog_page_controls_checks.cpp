@@ -113,19 +113,26 @@ TEST(DialogPageControls, BoldIsACopyOfTheControlsFontAtWeight700) {
 
 // The licence box takes the UTF-8 text whole, however many blocks the
 // control asks for, whatever the system's code page, and is then read-only.
+// The box is an ANSI window: its text is read back as the control holds it,
+// in UTF-16, not through the system's code page, which lacks some of it.
 TEST(DialogPageControls, PlainTextIsStreamedWholeAndReadOnly) {
   PageDialog dialog(Page::Licence);
   ASSERT_NE(dialog.window(), nullptr);
   DialogPageControls controls(dialog.window());
-  std::string text = "\xE2\x80\x9C\xC3\xA9t\xC3\xA9\xE2\x80\x9D \r\n";
+  std::string text = "\xE2\x80\x9C\xC3\xA9t\xC3\xA9\xE2\x80\x9D \xE6\x97\xA5\xE6\x9C\xAC\r\n";
   for (int i = 0; i < 3000; ++i)
     text += "line " + std::to_string(i) + "\r\n";
   controls.showPlainText(Control::LicenceText, text);
   HWND box = GetDlgItem(dialog.window(), Control::LicenceText);
-  const int length = GetWindowTextLengthW(box);
+  GETTEXTLENGTHEX lengthOf{GTL_USECRLF | GTL_PRECISE | GTL_NUMCHARS, 1200};
+  const int length = static_cast<int>(SendMessageW(box, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthOf), 0));
   std::wstring shown(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(box, shown.data(), length + 1);
-  EXPECT_EQ(shown.rfind(L"\u201C\u00E9t\u00E9\u201D ", 0), 0u);
+  GETTEXTEX get{};
+  get.cb = static_cast<DWORD>(shown.size() * sizeof(wchar_t));
+  get.flags = GT_USECRLF;
+  get.codepage = 1200;
+  SendMessageW(box, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(shown.data()));
+  EXPECT_EQ(shown.rfind(L"\u201C\u00E9t\u00E9\u201D \u65E5\u672C", 0), 0u);
   EXPECT_NE(shown.find(L"line 0"), std::wstring::npos);
   EXPECT_NE(shown.find(L"line 2999"), std::wstring::npos);
   EXPECT_GT(length, 30000);
