@@ -64,12 +64,13 @@ run_ended() {
   wait "$run_pid"
   run_rc=$?
 }
-# Waits until the copy has reached 10 to 90 percent, at most 120 s; 1 when
+# Waits until the copy has shown a percent from 1 to 99 (a script's copy is
+# measured, so its lines show any percent, not tens), at most 120 s; 1 when
 # the run ended first.
 copy_under_way() {
   local i=0
   while [ $i -lt 1200 ]; do
-    grep -qE ' [1-9]0%  ' /tmp/progress && return 0
+    grep -qE ' [1-9][0-9]?%  ' /tmp/progress && return 0
     kill -0 "$run_pid" 2>/dev/null || return 1
     sleep 0.1
     i=$((i + 1))
