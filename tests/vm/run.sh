@@ -72,7 +72,7 @@ stick_image() { # file size_mib
 devices=()
 disks=0
 inputs_disk() {
-  devices+=(-drive "if=none,id=inputs,file=$work/inputs.iso,format=raw,readonly=on" -device virtio-blk-pci,drive=inputs)
+  devices+=(-drive "if=none,id=inputs,file=$work/inputs.iso,format=raw,readonly=on" -device virtio-blk-pci,drive=inputs,serial=tarnwick-inputs)
   disks=$((disks + 1))
 }
 usb_stick() { # id file removable(on|off) [bytes written a second]
